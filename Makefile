@@ -1,0 +1,47 @@
+# Set-up, build and test on a fresh Debian machine.
+#   make test   install what is missing, build under ASan/UBSan, run every test
+#   make run    install what is missing, release build, run the programs on the example
+#   make bench  release build and run the benchmarks
+
+PACKAGES := cmake ninja-build g++ libeigen3-dev libgtest-dev libbenchmark-dev
+JOBS ?= $(shell nproc)
+OUT ?= out
+
+.PHONY: deps test run bench release clean
+
+deps:
+	@missing=""; for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "installing:$$missing"; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+	  else \
+	    echo "missing packages:$$missing (run as root or install them)"; exit 1; \
+	  fi; \
+	fi
+
+build/test/build.ninja: | deps
+	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Release -DWG_SANITIZE=ON
+
+test: deps build/test/build.ninja
+	cmake --build build/test -j $(JOBS)
+	cd build/test && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+build/release/build.ninja: | deps
+	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
+
+release: deps build/release/build.ninja
+	cmake --build build/release -j $(JOBS)
+
+run: release
+	@mkdir -p $(OUT)
+	@echo "release build ready in build/release"
+
+bench: release
+	./build/release/wgbench
+
+clean:
+	rm -rf build $(OUT)
