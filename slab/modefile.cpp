@@ -1,0 +1,233 @@
+// Persistent form of a slab mode and the small services around it: decay window,
+// tolerance comparison, translation, the labelled text block and the mode file.
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "numerics/inout.h"
+#include "slab/slamode.h"
+
+namespace {
+bool console(FILE* dat)
+{
+    return dat == stdout || dat == stderr;
+}
+
+// Name of the mode file with the polarisation letter and the two caller characters.
+std::string modefilename(Polarization p, char ext0, char ext1)
+{
+    std::string name = "t";
+    name += polchr(p);
+    name += ext0;
+    name += ext1;
+    name += ".smo";
+    return name;
+}
+
+double sqmod(const Complex& z)
+{
+    return z.re * z.re + z.im * z.im;
+}
+}  // namespace
+
+Interval Mode::extent(double fac) const
+{
+    if (bdt_b != OPEN || bdt_t != OPEN) return Interval(bp_b, bp_t);
+    const double xa = wg.hx(0);
+    const double xb = wg.hx(wg.nx);
+    const SmPiece& bot = piece[0];
+    const SmPiece& top = piece[N - 1];
+    if (bot.bhv == HYP && top.bhv == HYP) {
+        // The evanescent tails fall off as exp(-g |x - interface|): the window ends
+        // where they reach fac times the field maximum.
+        const double f = std::fabs(fac) * maxF;
+        Interval r;
+        r.x0 = xa + std::log(f / std::fabs(bot.bfld(xa))) / bot.g;
+        r.x1 = xb - std::log(f / std::fabs(top.bfld(xb))) / top.g;
+        return r;
+    }
+    return Interval(xa, xb);
+}
+
+int Mode::equal(const Mode& m) const
+{
+    if (this == &m) return 1;
+    if (wg.equal(m.wg) != 1) return 0;
+    if (pol != m.pol) return 0;
+    if (std::fabs(beta - m.beta) > 1e-7) return 0;
+    if (std::fabs(betaq - m.betaq) > 1e-7) return 0;
+    if (ppt != m.ppt || bdt_b != m.bdt_b || bdt_t != m.bdt_t) return 0;
+    if (std::fabs(bp_b - m.bp_b) > 1e-7) return 0;
+    if (std::fabs(bp_t - m.bp_t) > 1e-7) return 0;
+    if (vM != m.vM) return 0;
+    if (sqmod(ky - m.ky) > 1e-7) return 0;
+    if (sqmod(kz - m.kz) > 1e-7) return 0;
+    return 1;
+}
+
+void Mode::translate(double dx)
+{
+    wg.translate(dx);
+    for (int l = 0; l < N; ++l) piece[l].translate(dx);
+    bp_b += dx;
+    bp_t += dx;
+}
+
+void Mode::write(FILE* dat) const
+{
+    comment("Mode", dat);
+    wg.write(dat);
+    comment("pol", dat);
+    fputint(pol, dat);
+    comment("k0", dat);
+    fputdouble(k0, dat);
+    comment("1/(om mu0)", dat);
+    fputdouble(invommu0, dat);
+    comment("1/(om ep0)", dat);
+    fputdouble(invomep0, dat);
+    comment("beta", dat);
+    fputdouble(beta, dat);
+    comment("betaq", dat);
+    fputdouble(betaq, dat);
+    comment("cbeta", dat);
+    cbeta.write(dat);
+    comment("neff", dat);
+    fputdouble(neff, dat);
+    comment("npcB", dat);
+    fputdouble(npcB, dat);
+    comment("ord", dat);
+    fputint(ord, dat);
+    comment("ppt", dat);
+    fputint(ppt, dat);
+    comment("bdt_b", dat);
+    fputint(bdt_b, dat);
+    comment("bdt_t", dat);
+    fputint(bdt_t, dat);
+    comment("bp_b", dat);
+    fputdouble(bp_b, dat);
+    comment("bp_t", dat);
+    fputdouble(bp_t, dat);
+    comment("maxF", dat);
+    fputdouble(maxF, dat);
+    comment("N", dat);
+    fputint(N, dat);
+    for (int l = 0; l < N; ++l) piece[l].write(dat);
+    comment("ids", dat);
+    if (console(dat)) {
+        std::fprintf(dat, "%s\n", ids);
+    } else {
+        for (int c = 0; c < 8; ++c) fputchar(ids[c], dat);
+    }
+    comment("zero", dat);
+    zero.write(dat);
+    comment("fac", dat);
+    fac.write(dat);
+    comment("sfd", dat);
+    sfd.write(dat);
+    comment("dnq", dat);
+    dnq.write(dat);
+    comment("img", dat);
+    img.write(dat);
+    comment("brv", dat);
+    brv.write(dat);
+    comment("evi", dat);
+    evi.write(dat);
+    comment("special", dat);
+    fputint(special, dat);
+    comment("vM", dat);
+    fputint(vM, dat);
+    comment("ky", dat);
+    ky.write(dat);
+    comment("kz", dat);
+    kz.write(dat);
+    comment("ckz", dat);
+    ckz.write(dat);
+    comment("cVzero", dat);
+    cVzero.write(dat);
+    comment("cVsfd", dat);
+    cVsfd.write(dat);
+    comment("cVdnq", dat);
+    cVdnq.write(dat);
+    comment("cVfac", dat);
+    cVfac.write(dat);
+    comment("cVbrv", dat);
+    cVbrv.write(dat);
+    comment("cVppt", dat);
+    fputint(cVppt, dat);
+}
+
+void Mode::read(FILE* dat)
+{
+    wg.read(dat);
+    pol = static_cast<Polarization>(fgetint(dat));
+    k0 = fgetdouble(dat);
+    invommu0 = fgetdouble(dat);
+    invomep0 = fgetdouble(dat);
+    beta = fgetdouble(dat);
+    betaq = fgetdouble(dat);
+    cbeta.read(dat);
+    neff = fgetdouble(dat);
+    npcB = fgetdouble(dat);
+    ord = fgetint(dat);
+    ppt = static_cast<Propagation_type>(fgetint(dat));
+    bdt_b = static_cast<Boundary_type>(fgetint(dat));
+    bdt_t = static_cast<Boundary_type>(fgetint(dat));
+    bp_b = fgetdouble(dat);
+    bp_t = fgetdouble(dat);
+    maxF = fgetdouble(dat);
+    const int n = fgetint(dat);
+    delete[] piece;
+    piece = nullptr;
+    // A negative count cannot be allocated; it leaves the mode without pieces.
+    N = n > 0 ? n : 0;
+    if (N > 0) piece = new SmPiece[N];
+    for (int l = 0; l < N; ++l) piece[l].read(dat);
+    for (int c = 0; c < 8; ++c) ids[c] = fgetchar(dat);
+    zero.read(dat);
+    fac.read(dat);
+    sfd.read(dat);
+    dnq.read(dat);
+    img.read(dat);
+    brv.read(dat);
+    evi.read(dat);
+    special = fgetint(dat);
+    vM = fgetint(dat);
+    ky.read(dat);
+    kz.read(dat);
+    ckz.read(dat);
+    cVzero.read(dat);
+    cVsfd.read(dat);
+    cVdnq.read(dat);
+    cVfac.read(dat);
+    cVbrv.read(dat);
+    cVppt = static_cast<Propagation_type>(fgetint(dat));
+}
+
+void Mode::write(char ext0, char ext1) const
+{
+    const std::string name = modefilename(pol, ext0, ext1);
+    std::fprintf(stderr, "beta: %.10g,  neff: %.10g,  npcB: %.10g  >> %s\n", beta, neff, npcB,
+                 name.c_str());
+    FILE* dat = std::fopen(name.c_str(), "w+");
+    if (!dat) {
+        const std::string msg = "Mode: write: cannot open " + name;
+        slabmodeerror(msg.c_str());
+    }
+    write(dat);
+    std::fclose(dat);
+}
+
+void Mode::read(Polarization p, char ext0, char ext1)
+{
+    const std::string name = modefilename(p, ext0, ext1);
+    std::fprintf(stderr, "<< %s : ", name.c_str());
+    FILE* dat = std::fopen(name.c_str(), "r");
+    if (!dat) {
+        const std::string msg = "Mode: read: cannot open " + name;
+        slabmodeerror(msg.c_str());
+    }
+    read(dat);
+    std::fclose(dat);
+    std::fprintf(stderr, "beta: %.10g,  neff: %.10g,  npcB: %.10g\n", beta, neff, npcB);
+}

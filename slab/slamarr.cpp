@@ -1,0 +1,197 @@
+#include "slab/slamarr.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "numerics/error.h"
+#include "numerics/inout.h"
+
+void slamarrerror(const char* msg)
+{
+    fatalexit("slamarr: %s.\n", msg);
+}
+
+namespace {
+// Name of the mode-set file with the two caller characters.
+std::string setfilename(char ext0, char ext1)
+{
+    std::string name = "sla";
+    name += ext0;
+    name += ext1;
+    name += ".sma";
+    return name;
+}
+
+void listmodes(const ModeArray& ma)
+{
+    for (int i = 0; i < ma.num; ++i) {
+        const Mode& m = ma.mvec[i];
+        std::fprintf(stderr, "   (%d) %s,  beta: %.10g,  neff: %.10g,  npcB: %.10g\n", i, m.ids,
+                     m.beta, m.neff, m.npcB);
+    }
+}
+}  // namespace
+
+ModeArray::ModeArray() : num(0), mvec(nullptr) {}
+
+ModeArray::ModeArray(const ModeArray& ma) : num(0), mvec(nullptr)
+{
+    if (ma.num <= 0) return;
+    mvec = new Mode[ma.num];
+    num = ma.num;
+    for (int i = 0; i < num; ++i) mvec[i] = ma.mvec[i];
+}
+
+ModeArray& ModeArray::operator=(const ModeArray& ma)
+{
+    if (this == &ma) return *this;
+    clear();
+    if (ma.num <= 0) return *this;
+    mvec = new Mode[ma.num];
+    num = ma.num;
+    for (int i = 0; i < num; ++i) mvec[i] = ma.mvec[i];
+    return *this;
+}
+
+ModeArray::~ModeArray()
+{
+    delete[] mvec;
+}
+
+void ModeArray::clear()
+{
+    delete[] mvec;
+    mvec = nullptr;
+    num = 0;
+}
+
+void ModeArray::add(Mode m)
+{
+    Mode* nv = new Mode[num + 1];
+    for (int i = 0; i < num; ++i) nv[i] = mvec[i];
+    nv[num] = m;
+    delete[] mvec;
+    mvec = nv;
+    ++num;
+}
+
+void ModeArray::remove(int i)
+{
+    if (i < 0 || i >= num) slamarrerror("ModeArray: remove: argument out of range");
+    if (num == 1) {
+        clear();
+        return;
+    }
+    Mode* nv = new Mode[num - 1];
+    for (int j = 0; j < i; ++j) nv[j] = mvec[j];
+    for (int j = i + 1; j < num; ++j) nv[j - 1] = mvec[j];
+    delete[] mvec;
+    mvec = nv;
+    --num;
+}
+
+void ModeArray::merge(ModeArray& ma)
+{
+    const int n = ma.num;
+    if (n <= 0) return;
+    Mode* nv = new Mode[num + n];
+    for (int i = 0; i < num; ++i) nv[i] = mvec[i];
+    // ma may be this set: its modes are read from the old storage, still intact.
+    for (int i = 0; i < n; ++i) nv[num + i] = ma.mvec[i];
+    delete[] mvec;
+    mvec = nv;
+    num += n;
+}
+
+void ModeArray::sort()
+{
+    for (int p = 0; p + 1 < num; ++p) {
+        int best = p;
+        double bestbq = mvec[p].betaq;
+        // Node counts are needed only for near-degenerate pairs; -1: not yet counted.
+        int bestnodes = -1;
+        for (int i = p + 1; i < num; ++i) {
+            const double bq = mvec[i].betaq;
+            if (bq - 1e-13 > bestbq) {
+                best = i;
+                bestbq = bq;
+                bestnodes = -1;
+            } else if (std::fabs(bestbq - bq) < 1e-13) {
+                if (bestnodes < 0) bestnodes = mvec[best].nodes();
+                const int nd = mvec[i].nodes();
+                if (nd < bestnodes) {
+                    best = i;
+                    bestbq = bq;
+                    bestnodes = nd;
+                }
+            }
+        }
+        if (best != p) {
+            Mode t = mvec[p];
+            mvec[p] = mvec[best];
+            mvec[best] = t;
+        }
+    }
+}
+
+int ModeArray::equal(ModeArray& ma)
+{
+    if (this == &ma) return 1;
+    if (num != ma.num) return 0;
+    for (int i = 0; i < num; ++i) {
+        if (mvec[i].equal(ma.mvec[i]) != 1) return 0;
+    }
+    return 1;
+}
+
+void ModeArray::write(FILE* dat)
+{
+    comment("ModeArray", dat);
+    comment("num", dat);
+    fputint(num, dat);
+    for (int i = 0; i < num; ++i) {
+        comment("*** -------- ***", dat);
+        mvec[i].write(dat);
+    }
+}
+
+void ModeArray::read(FILE* dat)
+{
+    if (dat == stdout || dat == stderr) slamarrerror("ModeArray: read");
+    clear();
+    const int n = fgetint(dat);
+    if (n <= 0) return;
+    mvec = new Mode[n];
+    num = n;
+    for (int i = 0; i < num; ++i) mvec[i].read(dat);
+}
+
+void ModeArray::write(char ext0, char ext1)
+{
+    const std::string name = setfilename(ext0, ext1);
+    std::fprintf(stderr, ">> %s #%d\n", name.c_str(), num);
+    listmodes(*this);
+    FILE* dat = std::fopen(name.c_str(), "w+");
+    if (!dat) {
+        const std::string msg = "ModeArray: write: cannot open " + name;
+        slamarrerror(msg.c_str());
+    }
+    write(dat);
+    std::fclose(dat);
+}
+
+void ModeArray::read(char ext0, char ext1)
+{
+    const std::string name = setfilename(ext0, ext1);
+    std::fprintf(stderr, "<< %s ", name.c_str());
+    FILE* dat = std::fopen(name.c_str(), "r");
+    if (!dat) {
+        const std::string msg = "ModeArray: read: cannot open " + name;
+        slamarrerror(msg.c_str());
+    }
+    read(dat);
+    std::fclose(dat);
+    std::fprintf(stderr, "#%d\n", num);
+    listmodes(*this);
+}

@@ -1,0 +1,263 @@
+// Mode files and the services around them: decay window, tolerance comparison,
+// translation, the text block and the mode file.
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "slab/slamarr.h"
+#include "slab/slamode.h"
+#include "slab/vosko.h"
+#include "structure/waveguide.h"
+#include "tests/testutil.h"
+
+namespace {
+
+using ::testing::internal::CaptureStderr;
+using ::testing::internal::GetCapturedStderr;
+
+Waveguide slab3(double ns, double nf, double d, double nc, double lambda)
+{
+    Dvector hx(2), n(3);
+    hx(0) = 0.0;
+    hx(1) = d;
+    n(0) = ns;
+    n(1) = nf;
+    n(2) = nc;
+    return Waveguide(1, hx, lambda, n);
+}
+
+Mode guided(Polarization p, int j)
+{
+    ModeArray ma;
+    modeanalysis(slab3(1.45, 2.0, 1.2, 1.0, 1.55), p, ma, 1);
+    return ma(j);
+}
+
+Mode walled(Boundary_type bt)
+{
+    ModeArray ma;
+    modespectrum(slab3(1.45, 1.5, 1.0, 1.45, 1.55), TM, Interval(-2.0, 3.0), bt, 12, ma, 1);
+    return ma(11);  // evanescent
+}
+
+void expectrel(double a, double b, const char* what)
+{
+    EXPECT_NEAR(a, b, 1e-14 * std::fmax(std::fabs(b), 1e-300)) << what;
+}
+
+void expectsame(const Mode& r, const Mode& m)
+{
+    EXPECT_TRUE(r.wg.equal(m.wg));
+    EXPECT_EQ(r.wg.special, m.wg.special);
+    EXPECT_EQ(r.pol, m.pol);
+    expectrel(r.k0, m.k0, "k0");
+    expectrel(r.invommu0, m.invommu0, "invommu0");
+    expectrel(r.invomep0, m.invomep0, "invomep0");
+    expectrel(r.beta, m.beta, "beta");
+    expectrel(r.betaq, m.betaq, "betaq");
+    expectrel(r.neff, m.neff, "neff");
+    expectrel(r.npcB, m.npcB, "npcB");
+    EXPECT_EQ(r.ord, m.ord);
+    EXPECT_EQ(r.ppt, m.ppt);
+    EXPECT_EQ(r.bdt_b, m.bdt_b);
+    EXPECT_EQ(r.bdt_t, m.bdt_t);
+    EXPECT_EQ(r.bp_b, m.bp_b);
+    EXPECT_EQ(r.bp_t, m.bp_t);
+    expectrel(r.maxF, m.maxF, "maxF");
+    EXPECT_EQ(std::memcmp(r.ids, m.ids, 8), 0);
+    ASSERT_EQ(r.cbeta.nel, m.cbeta.nel);
+    for (int i = 0; i < m.cbeta.nel; ++i) {
+        expectrel(r.cbeta(i).re, m.cbeta(i).re, "cbeta");
+        expectrel(r.cbeta(i).im, m.cbeta(i).im, "cbeta");
+    }
+    EXPECT_EQ(r.special, m.special);
+    ASSERT_EQ(r.N, m.N);
+    for (int l = 0; l < m.N; ++l) {
+        const SmPiece& a = r.piece[l];
+        const SmPiece& b = m.piece[l];
+        EXPECT_EQ(a.pol, b.pol);
+        EXPECT_EQ(a.bhv, b.bhv);
+        expectrel(a.bif, b.bif, "bif");
+        expectrel(a.tif, b.tif, "tif");
+        expectrel(a.A, b.A, "A");
+        expectrel(a.B, b.B, "B");
+        expectrel(a.g, b.g, "g");
+        expectrel(a.xa, b.xa, "xa");
+        expectrel(a.xb, b.xb, "xb");
+        expectrel(a.k0nq, b.k0nq, "k0nq");
+        expectrel(a.inve, b.inve, "inve");
+    }
+    const Ivector* ri[] = {&r.zero, &r.sfd, &r.dnq, &r.img, &r.brv, &r.evi};
+    const Ivector* mi[] = {&m.zero, &m.sfd, &m.dnq, &m.img, &m.brv, &m.evi};
+    for (int t = 0; t < 6; ++t) {
+        ASSERT_EQ(ri[t]->nel, mi[t]->nel);
+        for (int i = 0; i < mi[t]->nel; ++i) EXPECT_EQ((*ri[t])(i), (*mi[t])(i));
+    }
+    ASSERT_EQ(r.fac.nel, m.fac.nel);
+    for (int i = 0; i < m.fac.nel; ++i) expectrel(r.fac(i), m.fac(i), "fac");
+    EXPECT_EQ(r.vM, m.vM);
+    EXPECT_EQ(r.ky.re, m.ky.re);
+    EXPECT_EQ(r.kz.im, m.kz.im);
+    EXPECT_EQ(r.ckz.nel, m.ckz.nel);
+    EXPECT_EQ(r.cVppt, m.cVppt);
+    EXPECT_EQ(r.equal(m), 1);
+    for (double x : {-2.5, -0.4, 0.3, 0.9, 1.6, 3.5})
+        EXPECT_NEAR(r.field(x), m.field(x), 1e-13 * m.maxF) << "x = " << x;
+}
+
+TEST(ModeBlock, WriteReadRoundTrip)
+{
+    const Mode modes[] = {guided(TE, 0), guided(TM, 1), walled(LIMD), walled(LIMN)};
+    for (const Mode& m : modes) {
+        FILE* f = std::tmpfile();
+        ASSERT_NE(f, nullptr);
+        m.write(f);
+        std::rewind(f);
+        Mode r = guided(TE, 1);  // replaced entirely, pieces included
+        r.read(f);
+        std::fclose(f);
+        expectsame(r, m);
+    }
+}
+
+TEST(ModeBlock, LabelsInOrderAndConsoleForm)
+{
+    const Mode m = guided(TE, 0);
+    FILE* f = std::tmpfile();
+    m.write(f);
+    std::rewind(f);
+    std::string text;
+    char buf[512];
+    std::size_t got;
+    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, got);
+    std::fclose(f);
+    const char* labels[] = {"Mode",   "Waveguide", "pol",    "k0",     "1/(om mu0)", "1/(om ep0)",
+                            "beta",   "betaq",     "cbeta",  "neff",   "npcB",       "ord",
+                            "ppt",    "bdt_b",     "bdt_t",  "bp_b",   "bp_t",       "maxF",
+                            "N",      "ids",       "zero",   "fac",    "sfd",        "dnq",
+                            "img",    "brv",       "evi",    "special", "vM",        "ky",
+                            "kz",     "ckz",       "cVzero", "cVsfd",  "cVdnq",      "cVfac",
+                            "cVbrv",  "cVppt"};
+    std::size_t pos = 0;
+    for (const char* l : labels) {
+        const std::size_t at = text.find(std::string("## ") + l + " ##\n", pos);
+        ASSERT_NE(at, std::string::npos) << l;
+        pos = at;
+    }
+    // The label as eight one-character lines, zero bytes included.
+    const std::string ids = std::string("## ids ##\nT\nE\n0\n") + std::string(1, '\0') + "\n";
+    EXPECT_NE(text.find(ids), std::string::npos);
+
+    CaptureStderr();
+    m.write(stderr);
+    const std::string con = GetCapturedStderr();
+    EXPECT_NE(con.find("## ids ##\nTE0\n## zero ##\n"), std::string::npos);
+}
+
+TEST(ModeFile, NamesAnnouncementsAndRoundTrip)
+{
+    ScopedTempDir dir;
+    const Mode te = guided(TE, 0);
+    const Mode tm = guided(TM, 1);
+    char line[300];
+    CaptureStderr();
+    te.write('0', '1');
+    std::string err = GetCapturedStderr();
+    std::snprintf(line, sizeof line, "beta: %.10g,  neff: %.10g,  npcB: %.10g  >> te01.smo\n", te.beta,
+                  te.neff, te.npcB);
+    EXPECT_EQ(err, line);
+    CaptureStderr();
+    tm.write('a', '9');
+    GetCapturedStderr();
+    EXPECT_NE(readfile("te01.smo").find("## Mode ##\n## Waveguide ##\n"), std::string::npos);
+    EXPECT_FALSE(readfile("tma9.smo").empty());
+
+    Mode r;
+    CaptureStderr();
+    r.read(TE, '0', '1');
+    err = GetCapturedStderr();
+    std::snprintf(line, sizeof line, "<< te01.smo : beta: %.10g,  neff: %.10g,  npcB: %.10g\n", te.beta,
+                  te.neff, te.npcB);
+    EXPECT_EQ(err, line);
+    expectsame(r, te);
+    CaptureStderr();
+    r.read(TM, 'a', '9');
+    GetCapturedStderr();
+    expectsame(r, tm);
+}
+
+TEST(ModeEqual, Tolerances)
+{
+    const Mode m = guided(TE, 0);
+    Mode o = m;
+    EXPECT_EQ(m.equal(m), 1);
+    EXPECT_EQ(m.equal(o), 1);
+    const Mode w = walled(LIMD);
+    Mode v = w;
+    v.bp_t = w.bp_t + 2e-7;
+    EXPECT_EQ(w.equal(v), 0);
+    v.bp_t = w.bp_t + 5e-8;
+    EXPECT_EQ(w.equal(v), 1);
+    v = w;
+    v.betaq += 2e-7;
+    EXPECT_EQ(w.equal(v), 0);
+    v = w;
+    v.pol = TE;
+    EXPECT_EQ(w.equal(v), 0);
+    v = w;
+    v.ky = Complex(0.0, 4e-4);  // squared modulus 1.6e-7
+    EXPECT_EQ(w.equal(v), 0);
+    v.ky = Complex(2e-4, 0.0);
+    EXPECT_EQ(w.equal(v), 1);
+    v = w;
+    v.wg.n(1) += 1e-6;
+    EXPECT_EQ(w.equal(v), 0);
+    // Fields, labels and orders are not compared.
+    v = w;
+    v.ord = 40;
+    v.piece[1].A *= 2.0;
+    EXPECT_EQ(w.equal(v), 1);
+}
+
+TEST(ModeExtent, WallsOrDecayWindow)
+{
+    const Mode w = walled(LIMN);
+    for (double fac : {1e-3, 0.5, 10.0}) {
+        const Interval e = w.extent(fac);
+        EXPECT_EQ(e.x0, -2.0);
+        EXPECT_EQ(e.x1, 3.0);
+    }
+    for (Polarization p : {TE, TM}) {
+        const Mode m = guided(p, 0);
+        const Interval e = m.extent(1e-3);
+        EXPECT_LT(e.x0, 0.0);
+        EXPECT_GT(e.x1, 1.2);
+        EXPECT_NEAR(std::fabs(m.field(e.x0)), 1e-3 * m.maxF, 1e-10 * m.maxF);
+        EXPECT_NEAR(std::fabs(m.field(e.x1)), 1e-3 * m.maxF, 1e-10 * m.maxF);
+        const Interval e2 = m.extent(-1e-3);
+        EXPECT_EQ(e2.x0, e.x0);
+        EXPECT_EQ(e2.x1, e.x1);
+    }
+}
+
+TEST(ModeTranslate, ShiftsSlabFieldAndWalls)
+{
+    const double dx = 2.75;
+    for (const Mode& m : {guided(TM, 1), walled(LIMD)}) {
+        Mode t = m;
+        t.translate(dx);
+        EXPECT_EQ(t.wg.hx(0), m.wg.hx(0) + dx);
+        EXPECT_EQ(t.wg.hx(1), m.wg.hx(1) + dx);
+        EXPECT_EQ(t.bp_b, m.bp_b + dx);
+        EXPECT_EQ(t.bp_t, m.bp_t + dx);
+        EXPECT_EQ(t.betaq, m.betaq);
+        for (double x : {-1.5, 0.1, 0.8, 2.5})
+            EXPECT_NEAR(t.field(x + dx), m.field(x), 1e-12 * m.maxF) << x;
+    }
+}
+
+}  // namespace
