@@ -4,19 +4,21 @@
 #   make bench  release build and run the benchmarks
 
 PACKAGES := cmake ninja-build g++ libeigen3-dev libgtest-dev libbenchmark-dev
+# GNU Octave runs the MATLAB scripts that the library writes, in the script tests.
+SCRIPT_PACKAGES := octave gnuplot-nox ghostscript fonts-freefont-otf epstool
 JOBS ?= $(shell nproc)
 OUT ?= out
 
 .PHONY: deps test run bench release clean
 
 deps:
-	@missing=""; for p in $(PACKAGES); do \
+	@missing=""; for p in $(PACKAGES) $(SCRIPT_PACKAGES); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
 	  if [ "$$(id -u)" = 0 ]; then \
 	    echo "installing:$$missing"; \
-	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
 	  else \
 	    echo "missing packages:$$missing (run as root or install them)"; exit 1; \
 	  fi; \
@@ -36,9 +38,16 @@ build/release/build.ninja: | deps
 release: deps build/release/build.ninja
 	cmake --build build/release -j $(JOBS)
 
+# The example sweep (solver log in $(OUT)/pexil.log) and the demo cross-section with its
+# mode scripts, in the scratch folder $(OUT).
 run: release
 	@mkdir -p $(OUT)
-	@echo "release build ready in build/release"
+	cd $(OUT) && $(CURDIR)/build/release/pexil -i $(CURDIR)/examples/phaseshifter.txt \
+	  -o phaseshifter_neff.txt 2> pexil.log
+	@echo "--- $(OUT)/phaseshifter_neff.txt"
+	@cat $(OUT)/phaseshifter_neff.txt
+	@if [ -x build/release/veimsdemo ]; then \
+	  echo "--- veimsdemo in $(OUT)"; cd $(OUT) && $(CURDIR)/build/release/veimsdemo; fi
 
 bench: release
 	./build/release/wgbench

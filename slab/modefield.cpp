@@ -78,12 +78,20 @@ Complex Mode::efac(Propdir d, Complex pert, double z) const
 
 Complex Mode::cfield(Fcomp cp, Propdir d, double x) const
 {
+    if (vM) return cVfield(cp, d, x);
     const double v = field(cp, d, x);
     return img(cp) ? Complex(0.0, v) : Complex(v, 0.0);
 }
 
 void Mode::cfield(Fcomp cp, double x, Complex& ff, Complex& bf) const
 {
+    if (vM) {
+        const Complex f = cVfield(cp, FORW, x);
+        ff = f;
+        bf = f;
+        if (cVbrv(cp)) bf.neg();
+        return;
+    }
     if (cp < EX || cp > HZ) slabmodeerror("field, Propdir: cp");
     const double v = field(cp, x);
     ff = img(cp) ? Complex(0.0, v) : Complex(v, 0.0);
@@ -91,6 +99,8 @@ void Mode::cfield(Fcomp cp, double x, Complex& ff, Complex& bf) const
     if (brv(cp)) bf.neg();
 }
 
+// A vectorial mode: cVfield times exp(-i ckz[d] z), through the hand-over of the profile
+// and efac.
 Complex Mode::cfield(Fcomp cp, Propdir d, double x, double z) const
 {
     return cfield(cp, d, x) * efac(d, z);
@@ -98,6 +108,7 @@ Complex Mode::cfield(Fcomp cp, Propdir d, double x, double z) const
 
 Complex Mode::vertfield(Fcomp cp, Propdir d, double z) const
 {
+    if (vM) return vertVfield(cp, d, z);
     switch (cp) {
     case EX: return -cfield(EZ, d, z);
     case EY: return cfield(EY, d, z);

@@ -121,6 +121,29 @@ double integrate(const Mode& sm1, Fcomp cp1, const Mode& sm2, Fcomp cp2, Interva
     return sm1.integrate(cp1, sm2, cp2, i);
 }
 
+// ---------------------------------------------------------------- vectorial integrals
+
+Complex Mode::cVintegrate(Fcomp cp, const Mode& m, Fcomp cpm, Interval i) const
+{
+    if (!fieldcomp(cp)) slabmodeerror("cVintegrate: cp");
+    // The vectorial field map has entries for EX .. HZ only; other partner components
+    // carry no field here.
+    if (!fieldcomp(cpm)) return Complex(0.0, 0.0);
+    if (cVzero(cp) || m.cVzero(cpm)) return Complex(0.0, 0.0);
+    const int f1 = cVsfd(cp), f2 = m.cVsfd(cpm);
+    const int w1 = cVdnq(cp), w2 = m.cVdnq(cpm);
+    const double s = piecewalk(*this, m, i, [f1, f2, w1, w2](const SmPiece& p, const SmPiece& q,
+                                                             const Interval& v) {
+        double t;
+        if (f1) t = f2 ? p.intff(q, v) : p.intfd(q, v);
+        else t = f2 ? p.intdf(q, v) : p.intdd(q, v);
+        if (w1) t *= p.inve;
+        if (w2) t *= q.inve;
+        return t;
+    });
+    return cVfac(cp).conj() * m.cVfac(cpm) * (beta * m.beta * s);
+}
+
 // ---------------------------------------------------------------- complex integrals
 
 Complex Mode::integrate(Propdir d1, Fcomp c1, int cc1, const Mode& m2, Propdir d2, Fcomp c2,
@@ -189,6 +212,7 @@ inline double he(const Mode& a, const Mode& b)
 
 Complex Mode::overlap(Propdir d1, const Mode& m2, Propdir d2) const
 {
+    if (vM) return cVoverlap(d1, m2, d2);
     const double a = eh(*this, m2);
     const double b = he(*this, m2);
     const Complex r = phase(m2) * (dirsign(d2) * a) + phase(*this).conj() * (dirsign(d1) * b);
@@ -232,6 +256,10 @@ Complex overlap_ncns(const Mode& m1, Propdir d1, const Mode& m2, Propdir d2)
 void bidir_overlaps(const Mode& m1, const Mode& m2, Complex& off, Complex& ofb, Complex& obf,
                     Complex& obb)
 {
+    if (m1.vM) {
+        cVbidir_overlaps(m1, m2, off, ofb, obf, obb);
+        return;
+    }
     const Complex ca = phase(m2) * eh(m1, m2);
     const Complex cb = phase(m1).conj() * he(m1, m2);
     off = (ca + cb) * 0.25;

@@ -439,7 +439,9 @@ double Mode::checkcontinuity() const
 
 double Mode::power() const
 {
-    // The oblique variant's power is the modulus of its self-overlap.
+    // The oblique variant's power is the modulus of its self-overlap, paired with the
+    // backward field for a mode that is evanescent along z.
+    if (vM) return cVoverlap(FORW, *this, (cVppt == EVANESC) ? BACK : FORW).abs();
     double s = 0.0;
     for (int l = 0; l < N; ++l) {
         const Interval iv = layerdomain(l);

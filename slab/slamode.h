@@ -22,6 +22,9 @@
 #include "structure/gengwed.h"
 #include "structure/waveguide.h"
 
+class Perturbation;
+class Gaussianbeam;
+
 // Coefficients at or below this magnitude are skipped in field evaluations, so that a
 // zero coefficient next to an overflowing exponential never yields an undefined value.
 extern const double NEGLECT_FLD_CONTRIB;  // 1e-300
@@ -247,6 +250,67 @@ public:
     // 1/2 integral of (E1 x H2) . ez.
     Complex overlap_ncns(Propdir d1, const Mode& m2, Propdir d2) const;
 
+    // ---------------------------------------------------------------- vectorial modes
+    // Oblique variant for the out-of-plane wavenumber ky: kz = sqrt(betaq - ky^2) with a
+    // positive real part, or a non-positive imaginary part when purely imaginary; builds
+    // ckz, cVppt and the vectorial field map and normalises to unit (vectorial) power.
+    void vectorify(Complex ky);
+    // Vectorial component cp (EX .. HZ) for direction d at x.
+    Complex cVfield(Fcomp cp, Propdir d, double x) const;
+    // Component cp of the vectorial mode taken as a wave along x, at transverse position z.
+    Complex vertVfield(Fcomp cp, Propdir d, double z) const;
+    // Integral over i of conj(vectorial cp of this mode) times vectorial cpm of m, both
+    // forward, in closed form / by the trapezoidal rule over i limited to [-10, 10].
+    Complex cVintegrate(Fcomp cp, const Mode& m, Fcomp cpm, Interval i) const;
+    Complex num_cVintegrate(Fcomp cp, const Mode& m, Fcomp cpm, Interval i) const;
+    // 1/4 integral of (E1* x H2 + E2 x H1*) . ez of the vectorial fields.
+    Complex cVoverlap(Propdir d1, const Mode& m2, Propdir d2) const;
+
+    // ---------------------------------------------------------------- crossing overlaps
+    // Integral over i (inside layer l / across any layers) of the raw profile of
+    // component cp times exp(-i ceexp (x - xoffs)); ceexp real or imaginary.
+    Complex cross_int(Fcomp cp, int l, Complex ceexp, double xoffs, Interval i) const;
+    Complex cross_int(Fcomp cp, Complex ceexp, double xoffs, Interval i) const;
+    // Overlap of this horizontal mode (direction hdir) with the vertical mode mv
+    // (direction vdir) on the line at transverse position zpos of mv, over i clipped to
+    // the walls of this mode; the second form gives the direction pairs (FORW, FORW),
+    // (FORW, BACK), (BACK, FORW), (BACK, BACK) at once.
+    Complex crossoverlap(Propdir hdir, const Mode& mv, Propdir vdir, double zpos,
+                         Interval i) const;
+    void crossoverlap(const Mode& mv, double zpos, Interval i, Complex& cff, Complex& cfb,
+                      Complex& cbf, Complex& cbb) const;
+    // Vectorial forms (mv vectorial as well); the crossing integral includes the
+    // conjugated vectorial factor, for a general complex constant ceexp.
+    Complex cVcross_int(Fcomp cp, Complex ceexp, double xoffs, Interval i) const;
+    Complex cVcrossoverlap(Propdir hdir, const Mode& mv, Propdir vdir, double zpos,
+                           Interval i) const;
+    void cVcrossoverlap(const Mode& mv, double zpos, Interval i, Complex& cff, Complex& cfb,
+                        Complex& cbf, Complex& cbb) const;
+
+    // ---------------------------------------------------------------- perturbations
+    // First-order changes of cbeta[dir] (reciprocal form, valid for lossy perturbations
+    // and evanescent modes): permittivity perturbation p; vacuum wavelength change dl at
+    // fixed permittivities (and the change of the effective index); interface b (0 .. nx)
+    // moved up by dx.
+    Complex phaseshift(Perturbation p, Propdir dir) const;
+    Complex phaseshift(double dl, Propdir dir) const;
+    Complex neffshift(double dl, Propdir dir) const;
+    Complex phaseshift(int b, double dx, Propdir dir) const;
+    // Change of cbeta[dir] when the bottom ('b') or top ('t') wall moves by dx, from a
+    // difference quotient of two mode searches.
+    Complex phaseshift_bdp(char p, double dx, Propdir dir) const;
+    // Integral over lyr of conj(cfield(cpm, FORW, x)) times the beam component cpb, by
+    // 10-point Gauss-Legendre on numx equal sub-intervals.
+    Complex cnintegrate(Fcomp cpm, const Gaussianbeam& gb, Fcomp cpb, Interval lyr,
+                        int numx) const;
+    // Overlap 1/4 integral of (E_m* x H_b + E_b x H_m*) . ez with the Gaussian beam gb
+    // (negated for pd = BACK); 0 for a beam of the other polarisation.
+    Complex overlap(const Gaussianbeam& gb, Propdir pd) const;
+
+    // Self-checks against Maxwell's equations, printed on stderr (vectorial modes: cV).
+    void checkmode() const;
+    void cVcheckmode() const;
+
     // ---------------------------------------------------------------- files and services
     // Window outside which the field has decayed below fac times its maximum.
     Interval extent(double fac) const;
@@ -260,6 +324,27 @@ public:
     // Mode file "t", polarisation letter, ext0, ext1, ".smo".
     void write(char ext0, char ext1) const;
     void read(Polarization p, char ext0, char ext1);
+
+    // ---------------------------------------------------------------- profiles and plots
+    // Profile file "t", polarisation, quantity, field and axis letters, ext0, ext1,
+    // ".xyf": np samples (np >= 1) of realize(cfield(cp, FORW, x), foa) over disp, both
+    // ends included (a single sample lies at the midpoint). The short form writes the
+    // principal component, ORG, 1000 samples over the default display interval: the
+    // walls, or 2 um beyond the layer stack at an open side.
+    void writeprofile(Fcomp cp, Afo foa, Interval disp, int np, char ext0, char ext1) const;
+    void writeprofile(char ext0, char ext1) const;
+    // Profile script "t", the four letters, ext0, ext1, type letter ('V' for pltype 'V',
+    // else 'L'), ".m": component cp over disp with np intervals, section by section of
+    // equal permittivity. 'L' is a complete figure with the slab; 'V' a fragment of
+    // further curves for another section figure. The short forms take the defaults of
+    // writeprofile and np = 1000, type 'L' when not given. A file that cannot be opened
+    // ends the program.
+    void plot(Fcomp cp, Afo foa, Interval disp, int np, char ext0, char ext1, char pltype) const;
+    void plot(char ext0, char ext1, char pltype) const;
+    void plot(char ext0, char ext1) const;
+    // plot(ext0, ext1) for diagnostics written right before a fatal exit: a file that
+    // cannot be opened only gives a warning, so that the caller's own error follows.
+    void diagplot(char ext0, char ext1) const;
 
 private:
     // Index of the piece that holds x (point lookup of the mode's slab).
@@ -282,5 +367,16 @@ Complex overlap_ncns(const Mode& m1, Propdir d1, const Mode& m2, Propdir d2);
 // The four overlaps (FORW, FORW), (FORW, BACK), (BACK, FORW), (BACK, BACK) at once.
 void bidir_overlaps(const Mode& m1, const Mode& m2, Complex& off, Complex& ofb, Complex& obf,
                     Complex& obb);
+
+// Free forms of the vectorial overlaps.
+Complex cVoverlap(const Mode& m1, Propdir d1, const Mode& m2, Propdir d2);
+void cVbidir_overlaps(const Mode& m1, const Mode& m2, Complex& off, Complex& ofb, Complex& obf,
+                      Complex& obb);
+
+// Crossing overlap of mh (direction hdir) with the vertical mode mv (direction vdir) at
+// zpos by the midpoint rule on 10000 sub-intervals of i, the phase of mv referred to
+// xoffs; i must lie within the walls of mh. A check of crossoverlap.
+Complex crossoverlap_num(const Mode& mh, Propdir hdir, const Mode& mv, Propdir vdir,
+                         double zpos, double xoffs, Interval i);
 
 #endif

@@ -96,6 +96,7 @@ int recognizemode(Mode& m, int lop, Ivector& found, Dvector& bqf, ModeArray& ma,
         const int o = m.ord;
         if (o >= nslots) {
             std::fprintf(stderr, " %s, bq = %.15g ?\n", m.ids, bq);
+            m.diagplot('x', 'x');
             voskoerror("recognizemode: high order mode");
         }
         if (found(o) == 0) {
@@ -114,6 +115,7 @@ int recognizemode(Mode& m, int lop, Ivector& found, Dvector& bqf, ModeArray& ma,
                     std::fprintf(stderr, "bq_%d = %.15g\n", j, bqf(j));
             }
             std::fprintf(stderr, " %s, bq = %.15g ?\n", m.ids, bq);
+            m.diagplot('x', 'x');
             voskoerror("recognizemode: classification");
         }
         // The slot is held tentatively by a special mode: the regular mode takes it and
@@ -331,6 +333,7 @@ void basesearch(const Waveguide& wg, Polarization pol, Boundary_type bdtb, doubl
             std::fprintf(stderr, " T%c%d ?\n", polCHR(m.pol), i);
             m.travresinspect(bqmin, bqmax);
             wg.write(stderr);
+            wg.diagplot('e', 'r');
             voskoerror("findmodes: missing mode");
         }
     }

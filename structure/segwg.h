@@ -36,6 +36,10 @@ public:
 
     // l, m: the numbers of x- and z-boundaries strictly below x and z.
     void rectidx(double x, double z, int& l, int& m) const;
+
+    // Index plot of the segmented form (SegWgStruct(Circuit), equal neighbours merged).
+    void plot(double xbeg, double xend, double zbeg, double zend, char ext0, char ext1) const;
+    void plot(char ext0, char ext1) const;
 };
 
 // Chain of nz+2 slab segments along z: segment s covers hz[s-1] < z <= hz[s]; nz = -1
@@ -99,6 +103,10 @@ public:
     void consistency() const;
     // Default plot windows along x and z.
     void defaultwindow(Interval& wx, Interval& wz) const;
+    // Plot script "n", ext0, ext1, ".m" of the x-z index map over the window, or over
+    // the default window; a file that cannot be opened ends the program.
+    void plot(double xbeg, double xend, double zbeg, double zend, char ext0, char ext1) const;
+    void plot(char ext0, char ext1) const;
 
     // Labelled text block; console form on stdout/stderr.
     void write(FILE* dat) const;

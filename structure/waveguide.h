@@ -109,6 +109,15 @@ public:
     double decoupepseff(int l) const;
     double lbdecepseff(double p) const;
     double ubdecepseff(double p) const;
+
+    // Plot script "n", ext0, ext1, ".m" of the index profile over the window disp; the
+    // second form reaches one mean layer thickness beyond the outer boundaries. A file
+    // that cannot be opened ends the program.
+    void plot(Interval disp, char ext0, char ext1) const;
+    void plot(char ext0, char ext1) const;
+    // The second form for diagnostics written right before a fatal exit: a file that
+    // cannot be opened only gives a warning, so that the caller's own error follows.
+    void diagplot(char ext0, char ext1) const;
 };
 
 #endif

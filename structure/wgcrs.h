@@ -82,6 +82,11 @@ public:
 
     // Adds dx to every x-boundary and dy to every y-boundary.
     void translate(double dx, double dy);
+
+    // Index plot of the sliced form (SegWgCrs(WgCrs)).
+    void plot(double xbeg, double xend, double ybeg, double yend, char ext0, char ext1) const;
+    void plot(Rect disp, char ext0, char ext1) const;
+    void plot(char ext0, char ext1) const;
 };
 
 // The cross-section as slices along y: ny+1 increasing y-boundaries hy; slice s is the
@@ -138,6 +143,12 @@ public:
     SegWgCrs rotate() const;
     // Default plot window around all slices.
     void defaultwindow(Interval& wx, Interval& wy) const;
+    // Plot script "n", ext0, ext1, ".m" of the cross-section index map over the window
+    // (x vertical, y horizontal), over disp, or over the default window; a file that
+    // cannot be opened ends the program.
+    void plot(double xbeg, double xend, double ybeg, double yend, char ext0, char ext1) const;
+    void plot(Rect disp, char ext0, char ext1) const;
+    void plot(char ext0, char ext1) const;
     // The cross-section as a mesh on the union of the x-boundaries of all slices.
     WgCrs wgcrs() const;
 

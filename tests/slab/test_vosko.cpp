@@ -817,17 +817,20 @@ TEST(RecognizeMode, SpecialModesAreFiledByTheOrderOfBq)
 
 TEST(RecognizeModeDeath, Errors)
 {
+    ScopedTempDir tmp;  // the filing errors write the mode's profile script first
     Ivector found = slots({0, 0});
     Dvector bqf = values({0, 0});
     ModeArray ma;
     Mode hi = probe(2, 0, 1.0);
     EXPECT_EXIT(recognizemode(hi, 0, found, bqf, ma, 0), ExitedWithCode(1),
-                "TE2, bq = 1 \\?\n\nvosko: recognizemode: high order mode\\.\n");
+                "TE2, bq = 1 \\?\n   Ey \\[-1, 2\\] \\(1000\\) >> tefEyxxL\\.m\n"
+                "\nvosko: recognizemode: high order mode\\.\n");
     Ivector f1 = slots({1, 0});
     Dvector b1 = values({7.0, 0});
     Mode c = probe(0, 0, 8.0);
     EXPECT_EXIT(recognizemode(c, 0, f1, b1, ma, 0), ExitedWithCode(1),
-                "\nFound: \nbq_0 = 7\n TE0, bq = 8 \\?\n\nvosko: recognizemode: classification\\.\n");
+                "\nFound: \nbq_0 = 7\n TE0, bq = 8 \\?\n   Ey \\[-1, 2\\] \\(1000\\) >> tefEyxxL\\.m\n"
+                "\nvosko: recognizemode: classification\\.\n");
     Ivector f2 = slots({2, 0});
     Dvector b2 = values({7.0, 0});
     EXPECT_EXIT(recognizemode(c, 0, f2, b2, ma, 0), ExitedWithCode(1),

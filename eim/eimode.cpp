@@ -1,0 +1,385 @@
+// Channel waveguide modes of the effective index picture: field representation,
+// evaluation, closed-form integrals over rectangles and lines, power, normalisation,
+// field extrema and the spot of the mode.
+
+#include "eim/eim.h"
+
+#include <cmath>
+
+#include "numerics/error.h"
+
+void eimodeerror(const char* s)
+{
+    fatalexit("\nveims: %s.\n", s);
+}
+
+namespace {
+
+// Lower and upper ends of layer l of a mesh axis with boundaries h (n+1 values),
+// -1e20 and 1e20 for the outer ones.
+inline double lowerbd(const Dvector& h, int l)
+{
+    return (l <= 0) ? -1.0e20 : h.m[l - 1];
+}
+inline double upperbd(const Dvector& h, int l)
+{
+    return (l >= h.nel) ? 1.0e20 : h.m[l];
+}
+
+}  // namespace
+
+EIMode::EIMode()
+    : pol(TE), beta(0.0), k0(0.0), neff(0.0), minE(0.0), maxE(0.0), minH(0.0), maxH(0.0),
+      minS(0.0), maxS(0.0), rsegi(0), leaky(0)
+{
+}
+
+// ---------------------------------------------------------------- field representation
+
+void EIMode::fldrep(Fcomp cp, double& fac, FldorDer& vfod, FldorDer& hfod, double x,
+                    double y) const
+{
+    const Waveguide& rs = st.wgvec[rsegi];
+    const int rly = rs.layeridx(x);
+    const int seg = st.segidx(y);
+    const double epsr = rs.eps(rly);
+    const double epseff = hwg.eps(seg);
+    const double epsc = hwg_ec.m[seg];
+    const double q = hwg_q.m[seg];
+    const double vb = vmp.beta;
+    const double b = beta;
+    const double k0q = k0 * k0;
+    const double iomu0 = vmp.invommu0;
+    const double ioep0 = vmp.invomep0;
+
+    vfod = FLD;
+    hfod = FLD;
+    if (pol == TE) {
+        switch (cp) {
+        case EX:
+            fac = 0.0;
+            return;
+        case EY:
+            fac = b * vb / (k0q * epseff);
+            return;
+        case EZ:
+            fac = -vb / (k0q * epseff);
+            hfod = DER;
+            return;
+        case HX:
+            fac = -vb * iomu0;
+            return;
+        case HY:
+            fac = -vb * iomu0 / (k0q * epseff);
+            vfod = DER;
+            hfod = DER;
+            return;
+        case HZ:
+            fac = iomu0 * vb * b / (k0q * epseff);
+            vfod = DER;
+            return;
+        default:
+            break;
+        }
+    } else {
+        switch (cp) {
+        case EX:
+            fac = ioep0 * vb / epsr;
+            return;
+        case EY:
+            fac = ioep0 * vb * q / (k0q * epsr * epsc);
+            vfod = DER;
+            hfod = DER;
+            return;
+        case EZ:
+            fac = -vb * ioep0 * b * q / (k0q * epsr * epsc);
+            vfod = DER;
+            return;
+        case HX:
+            fac = 0.0;
+            return;
+        case HY:
+            fac = b * vb / (k0q * epsc);
+            return;
+        case HZ:
+            fac = -vb / (k0q * epsc);
+            hfod = DER;
+            return;
+        default:
+            break;
+        }
+    }
+    eimodeerror("setfldrep: illegal cp");
+}
+
+void EIMode::fldrep(Fcomp cp, double& fac, FldorDer& vfod, FldorDer& hfod, int l, int m) const
+{
+    const Rect r = wg.rectbounds(l, m);
+    fldrep(cp, fac, vfod, hfod, 0.5 * (r.x0 + r.x1), 0.5 * (r.y0 + r.y1));
+}
+
+// ---------------------------------------------------------------- field values
+
+double EIMode::field(Fcomp cp, double x, double y) const
+{
+    if (cp == SZ)
+        return 0.5 * (field(EX, x, y) * field(HY, x, y) - field(EY, x, y) * field(HX, x, y));
+    if (cp < EX || cp > HZ) return 0.0;
+    double fac;
+    FldorDer vfod, hfod;
+    fldrep(cp, fac, vfod, hfod, x, y);
+    if (fac == 0.0) return 0.0;
+    const double v = (vfod == FLD) ? vmp.field(x) : vmp.d_field(x);
+    const double h = (hfod == FLD) ? hmp.field(y) : hmp.d_field(y);
+    return fac * v * h;
+}
+
+Dvector EIMode::field(Fcomp cp, int num, double x0, double y0, double x1, double y1) const
+{
+    if (num <= 0) eimodeerror("field: num <= 0");
+    Dvector f(num);
+    if (num == 1) {
+        f(0) = field(cp, 0.5 * (x0 + x1), 0.5 * (y0 + y1));
+        return f;
+    }
+    const double dx = (x1 - x0) / (num - 1);
+    const double dy = (y1 - y0) / (num - 1);
+    for (int j = 0; j < num; ++j) f(j) = field(cp, x0 + j * dx, y0 + j * dy);
+    return f;
+}
+
+Dmatrix EIMode::field(Rect disp, int npx, int npy, Fcomp cp, Afo foa) const
+{
+    if (npx < 2) eimodeerror("field: npx <= 1");
+    if (npy < 2) eimodeerror("field: npy <= 1");
+    Dmatrix f(npx, npy);
+    const double dx = (disp.x1 - disp.x0) / (npx - 1);
+    const double dy = (disp.y1 - disp.y0) / (npy - 1);
+    const bool longit = (cp == EZ || cp == HZ);
+    for (int i = 0; i < npx; ++i) {
+        const double x = disp.x0 + i * dx;
+        for (int j = 0; j < npy; ++j) {
+            const double y = disp.y0 + j * dy;
+            double v;
+            switch (foa) {
+            case MOD:
+                v = std::fabs(field(cp, x, y));
+                break;
+            case SQR:
+                v = field(cp, x, y);
+                v = v * v;
+                break;
+            case REP:
+                // The longitudinal components are imaginary relative to the others.
+                v = longit ? 0.0 : field(cp, x, y);
+                break;
+            case IMP:
+                v = longit ? field(cp, x, y) : 0.0;
+                break;
+            default:
+                v = field(cp, x, y);
+                break;
+            }
+            f(i, j) = v;
+        }
+    }
+    return f;
+}
+
+// ---------------------------------------------------------------- integrals
+
+double EIMode::prodint(int l, int m, Fcomp cp1, Fcomp cp2, Rect r) const
+{
+    double fac1, fac2;
+    FldorDer vfod1, hfod1, vfod2, hfod2;
+    fldrep(cp1, fac1, vfod1, hfod1, l, m);
+    fldrep(cp2, fac2, vfod2, hfod2, l, m);
+    const double f = fac1 * fac2;
+    // A vanishing component contributes nothing; the profile integrals are finite.
+    if (f == 0.0) return 0.0;
+    const double iv = vmp.integrate(vfod1, vfod2, Interval(r.x0, r.x1));
+    const double ih = hmp.integrate(hfod1, hfod2, Interval(r.y0, r.y1));
+    return f * iv * ih;
+}
+
+double EIMode::recint(Fcomp cp1, Fcomp cp2, Rect r) const
+{
+    const double x0 = (r.x0 < r.x1) ? r.x0 : r.x1;
+    const double x1 = (r.x0 < r.x1) ? r.x1 : r.x0;
+    const double y0 = (r.y0 < r.y1) ? r.y0 : r.y1;
+    const double y1 = (r.y0 < r.y1) ? r.y1 : r.y0;
+    double s = 0.0;
+    double y = y0;
+    while (std::fabs(y1 - y) > 1.0e-8) {
+        // The nudge makes a start on a mesh line select the rectangle above it.
+        int l, m;
+        wg.rectidx(x0, y + 5.0e-9, l, m);
+        double yr = upperbd(wg.hy, m);
+        if (y1 < yr) yr = y1;
+        if (std::fabs(x1 - x0) > 1.0e-8) {
+            double x = x0;
+            while (std::fabs(x1 - x) > 1.0e-8) {
+                wg.rectidx(x + 5.0e-9, y + 5.0e-9, l, m);
+                double f = upperbd(wg.hx, l);
+                if (x1 < f) f = x1;
+                s += prodint(l, m, cp1, cp2, Rect(x, y, f, yr));
+                x = f;
+            }
+        }
+        y = yr;
+    }
+    return s;
+}
+
+double EIMode::tepower() const
+{
+    return -0.5 * recint(HX, EY, XYplane);
+}
+
+double EIMode::tmpower() const
+{
+    return 0.5 * recint(EX, HY, XYplane);
+}
+
+double EIMode::power() const
+{
+    return tmpower() + tepower();
+}
+
+double EIMode::horlineint(int l, int m, Fcomp cp1, Fcomp cp2, double x, double ya,
+                          double yb) const
+{
+    double fac1, fac2;
+    FldorDer vfod1, hfod1, vfod2, hfod2;
+    fldrep(cp1, fac1, vfod1, hfod1, l, m);
+    fldrep(cp2, fac2, vfod2, hfod2, l, m);
+    const double v1 = (vfod1 == FLD) ? vmp.field(x) : vmp.d_field(x);
+    const double v2 = (vfod2 == FLD) ? vmp.field(x) : vmp.d_field(x);
+    return fac1 * fac2 * v1 * v2 * hmp.integrate(hfod1, hfod2, Interval(ya, yb));
+}
+
+double EIMode::verlineint(int l, int m, Fcomp cp1, Fcomp cp2, double xa, double xb,
+                          double y) const
+{
+    double fac1, fac2;
+    FldorDer vfod1, hfod1, vfod2, hfod2;
+    fldrep(cp1, fac1, vfod1, hfod1, l, m);
+    fldrep(cp2, fac2, vfod2, hfod2, l, m);
+    const double h1 = (hfod1 == FLD) ? hmp.field(y) : hmp.d_field(y);
+    const double h2 = (hfod2 == FLD) ? hmp.field(y) : hmp.d_field(y);
+    return fac1 * fac2 * vmp.integrate(vfod1, vfod2, Interval(xa, xb)) * h1 * h2;
+}
+
+// ---------------------------------------------------------------- extrema, spot
+
+namespace {
+
+inline void update(double v, double& mn, double& mx)
+{
+    if (v > mx) mx = v;
+    if (v < mn) mn = v;
+}
+
+}  // namespace
+
+void EIMode::setfieldmax()
+{
+    minE = 1e300;
+    maxE = -1e300;
+    minH = 1e300;
+    maxH = -1e300;
+    minS = 1e300;
+    maxS = -1e300;
+    const Fcomp ecp[3] = {EX, EY, EZ};
+    const Fcomp hcp[3] = {HX, HY, HZ};
+    for (int l = 1; l <= wg.nx; ++l) {
+        for (int m = 1; m <= wg.ny; ++m) {
+            const Rect r = wg.rectbounds(l, m);
+            const double dx = (r.x1 - r.x0) / 10.0;
+            const double dy = (r.y1 - r.y0) / 10.0;
+            const double xc = 0.5 * (r.x0 + r.x1);
+            const double yc = 0.5 * (r.y0 + r.y1);
+            // Samples along the line y = yc, then along x = xc.
+            for (int c = 0; c < 3; ++c) {
+                for (double x = r.x0; x <= r.x1; x += dx) update(field(ecp[c], x, yc), minE, maxE);
+                for (double y = r.y0; y <= r.y1; y += dy) update(field(ecp[c], xc, y), minE, maxE);
+            }
+            for (int c = 0; c < 3; ++c) {
+                for (double x = r.x0; x <= r.x1; x += dx) update(field(hcp[c], x, yc), minH, maxH);
+                for (double y = r.y0; y <= r.y1; y += dy) update(field(hcp[c], xc, y), minH, maxH);
+            }
+            for (double x = r.x0; x <= r.x1; x += dx) update(field(SZ, x, yc), minS, maxS);
+            for (double y = r.y0; y <= r.y1; y += dy) update(field(SZ, xc, y), minS, maxS);
+        }
+    }
+}
+
+double EIMode::maxintensity(Rect r, double& xm, double& ym, double& rx, double& ry) const
+{
+    const double sx = (r.x1 - r.x0) * 0.02;
+    const double sy = (r.y1 - r.y0) * 0.02;
+    double mx = 0.0;
+    xm = 0.0;
+    ym = 0.0;
+    // A window without extent along an axis is sampled on one line.
+    for (double x = r.x0; x <= r.x1; x += sx) {
+        for (double y = r.y0; y <= r.y1; y += sy) {
+            const double v = std::fabs(field(SZ, x, y));
+            if (v > mx) {
+                mx = v;
+                xm = x;
+                ym = y;
+            }
+            if (!(sy > 0.0)) break;
+        }
+        if (!(sx > 0.0)) break;
+    }
+    // Half widths at 0.1353 (1/e^2) of the maximum. The outward walks stop after a
+    // bounded number of steps, should the intensity not fall off.
+    const int maxsteps = 100000;
+    const double e = 0.1353 * mx;
+    rx = 0.0;
+    ry = 0.0;
+    if (sx > 0.0) {
+        double xa = xm;
+        for (int k = 0; k < maxsteps && std::fabs(field(SZ, xa, ym)) > e; ++k) xa -= sx;
+        double xb = xm;
+        for (int k = 0; k < maxsteps && std::fabs(field(SZ, xb, ym)) > e; ++k) xb += sx;
+        rx = 0.5 * (xb - xa);
+    }
+    if (sy > 0.0) {
+        double ya = ym;
+        for (int k = 0; k < maxsteps && std::fabs(field(SZ, xm, ya)) > e; ++k) ya -= sy;
+        double yb = ym;
+        for (int k = 0; k < maxsteps && std::fabs(field(SZ, xm, yb)) > e; ++k) yb += sy;
+        ry = 0.5 * (yb - ya);
+    }
+    return mx;
+}
+
+// ---------------------------------------------------------------- normalisation, shift
+
+void EIMode::normalize(double nrm)
+{
+    (void)nrm;
+    // The mode power is linear in the power of the horizontal mode: scaling that by 1/P
+    // relative to its present value gives unit power, also on repeated calls.
+    const double p = power();
+    if (!(p > 0.0)) eimodeerror("normalize: power <= 0");
+    const double hp = std::fabs(hmp.power());
+    if (!(hp > 0.0)) eimodeerror("normalize: power <= 0");
+    hmp.normalize(hp / p);
+    setfieldmax();
+}
+
+void EIMode::translate(double dx, double dy)
+{
+    wg.translate(dx, dy);
+    st.xtranslate(dx);
+    st.ytranslate(dy);
+    // The profiles move with the structure, so that the evaluation reads them at the
+    // shifted positions.
+    vmp.translate(dx);
+    hmp.translate(dy);
+    hwg.translate(dy);
+}

@@ -1,0 +1,272 @@
+// The channel mode solver of the variational effective index method. The vertical slab
+// modes of a reference slice, weighted by overlap integrals with every slice, reduce the
+// cross-section to an effective horizontal slab along y; its modes are the channel
+// modes.
+
+#include "eim/zivaz.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "slab/vosko.h"
+
+namespace {
+
+const double TWOPI = 6.283185307179586;
+
+void dashes()
+{
+    std::fputs("-----------------------------------------------------\n", stderr);
+}
+
+void loghead(const WgCrs& crs, Polarization pol, double lambda, double k0, int rs, int nxp)
+{
+    std::fputs("\n------------- Plovek - ZIVAZ --------------- 2010 ---\n", stderr);
+    std::fputs(pol == TM ? "TM, " : "TE, ", stderr);
+    std::fprintf(stderr, "Lambda: %.10g, K0: %g, ", lambda, k0);
+    std::fprintf(stderr, "RSlice: %d,  #VModes: %d\n", rs, nxp);
+    dashes();
+    std::fprintf(stderr, "    Nx: %d  Ny: %d\n", crs.nx, crs.ny);
+    std::fputs("    Hx: ", stderr);
+    for (int i = 0; i <= crs.nx; ++i) std::fprintf(stderr, "%6.10g  ", crs.hx(i));
+    std::fputs("\n", stderr);
+    std::fputs("    Hy: ", stderr);
+    for (int i = 0; i <= crs.ny; ++i) std::fprintf(stderr, "%6.10g  ", crs.hy(i));
+    std::fputs("\n", stderr);
+    std::fputs("     N: ", stderr);
+    for (int l = crs.nx + 1; l >= 0; --l) {
+        for (int s = 0; s <= crs.ny + 1; ++s) std::fprintf(stderr, "%6.10g  ", crs.n(l, s));
+        if (l > 0) std::fputs("\n        ", stderr);
+    }
+    std::fputs("\n", stderr);
+    dashes();
+}
+
+// 1 when both slabs hold exactly the same values.
+bool identical(const Waveguide& a, const Waveguide& b)
+{
+    if (a.nx != b.nx || a.lambda != b.lambda || a.special != b.special) return false;
+    if (a.hx.nel != b.hx.nel || a.n.nel != b.n.nel) return false;
+    for (int i = 0; i < a.hx.nel; ++i)
+        if (a.hx(i) != b.hx(i)) return false;
+    for (int i = 0; i < a.n.nel; ++i)
+        if (a.n(i) != b.n(i)) return false;
+    return true;
+}
+
+void logrow(const char* label, const Dvector& v)
+{
+    std::fputs(label, stderr);
+    for (int i = 0; i < v.nel; ++i) std::fprintf(stderr, "%6.4g  ", v(i));
+    std::fputs("\n", stderr);
+}
+
+}  // namespace
+
+int zivaz_hsolve(Waveguide hwg, Dvector hwg_ec, double eemin, double eemax, ModeArray& ma)
+{
+    const double emin = hwg.defaultepseffmin();
+    const double emax = hwg.defaultepseffmax();
+    const double k0 = TWOPI / hwg.lambda;
+    const double k0sq = k0 * k0;
+    double lo = (eemin > 0.0) ? eemin : 0.0;
+    if (emin > lo) lo = emin;
+    const double bqmin = k0sq * lo + VOSKO_BQSEP;
+    const double bqmax = k0sq * ((eemax < emax) ? eemax : emax);
+    ma.clear();
+    if (bqmin >= bqmax) return 0;
+    findmodesX(hwg, TM, OPEN, -1e20, OPEN, 1e20, bqmin, bqmax, ma, 0, hwg_ec);
+    ma.sort();
+    for (int j = 0; j < ma.num; ++j) {
+        Mode& md = ma.mvec[j];
+        if (md.special == 0 && md.ord != j) eimodeerror("zivaz_hsolve: mode set corrupted");
+        md.setids(j);
+    }
+    return ma.num;
+}
+
+int zivaz(SegWgCrs st, Polarization pol, int rsn, EIModeArray& ma, int quiet)
+{
+    st.consistency();
+    // Fewer than one inner slice: the mesh conversion would pad the cross-section with
+    // slices that the slice list does not have.
+    if (st.ny < 1) eimodeerror("zivaz: ny < 1");
+    if (rsn > st.ny + 1) eimodeerror("zivaz: reference slice out of range");
+    const double lambda = st.lambda();
+    const double k0 = TWOPI / lambda;
+    const WgCrs crs = st.wgcrs();
+    const int nx = crs.nx;
+    const int ny = crs.ny;
+
+    // Reference slice: the inner slice whose fundamental mode has the largest index; its
+    // vertical modes are kept.
+    int rs = rsn;
+    ModeArray xpa;
+    if (rsn < 0) {
+        if (ny < 1) {
+            ma.clear();
+            return 0;
+        }
+        double best = 0.0;
+        rs = -1;
+        for (int i = 1; i <= ny; ++i) {
+            ModeArray a;
+            const int n = modeanalysis(st.wgvec[i], pol, a, 1);
+            if (n > 0 && a.mvec[0].neff > best) {
+                best = a.mvec[0].neff;
+                rs = i;
+                xpa = a;
+            }
+        }
+        if (rs < 0) {
+            ma.clear();
+            return 0;
+        }
+    } else {
+        modeanalysis(st.wgvec[rs], pol, xpa, 1);
+    }
+    const int nxp = xpa.num;
+    const Waveguide& rwg = st.wgvec[rs];
+
+    if (quiet != 1) loghead(crs, pol, lambda, k0, rs, nxp);
+
+    // Leaky level: the highest mode of either polarisation of the outer slices.
+    // Only the largest index counts, so an outer slice identical to the other one adds
+    // nothing.
+    double leaklevel = -1.0;
+    {
+        ModeArray all, a;
+        modeanalysis(st.wgvec[0], TE, a, 1);
+        all.merge(a);
+        modeanalysis(st.wgvec[0], TM, a, 1);
+        all.merge(a);
+        if (!identical(st.wgvec[0], st.wgvec[ny + 1])) {
+            modeanalysis(st.wgvec[ny + 1], TE, a, 1);
+            all.merge(a);
+            modeanalysis(st.wgvec[ny + 1], TM, a, 1);
+            all.merge(a);
+        }
+        all.sort();
+        if (all.num > 0) leaklevel = all.mvec[0].neff;
+    }
+
+    ma.clear();
+
+    // Layer bounds of the mesh and the reference permittivity at each layer's midpoint.
+    Dvector x0(nx + 2), x1(nx + 2), eR(nx + 2);
+    for (int l = 0; l <= nx + 1; ++l) {
+        x0(l) = (l == 0) ? -1e20 : crs.hx(l - 1);
+        x1(l) = (l == nx + 1) ? 1e20 : crs.hx(l);
+        eR(l) = rwg.eps(0.5 * (x0(l) + x1(l)));
+    }
+    Dvector If(nx + 2), Id(nx + 2);
+
+    EIMode m;
+    for (int i = 0; i < nxp; ++i) {
+        const Mode& vm = xpa.mvec[i];
+        if (quiet != 1) std::fprintf(stderr, "v(%d):\n", i);
+        const double nvq = vm.neff * vm.neff;
+
+        for (int l = 0; l <= nx + 1; ++l) {
+            const Interval iv(x0(l), x1(l));
+            If(l) = vm.integrate(FLD, FLD, iv);
+            Id(l) = (pol == TM) ? vm.integrate(DER, DER, iv) : 0.0;
+        }
+
+        Waveguide hwg(ny);
+        hwg.hx = crs.hy;
+        hwg.lambda = crs.lambda;
+        hwg.special = 1;
+        Dvector q(ny + 2), ec(ny + 2);
+        for (int s = 0; s <= ny + 1; ++s) {
+            if (rwg.nx > nx) eimodeerror("zivaz: nx");
+            if (pol == TE) {
+                double si = 0.0, sd = 0.0;
+                for (int l = 0; l <= nx + 1; ++l) {
+                    si += If(l);
+                    sd += If(l) * (crs.eps(l, s) - eR(l));
+                }
+                hwg.n(s) = nvq + sd / si;
+                q(s) = 1.0;
+                ec(s) = hwg.n(s);
+            } else {
+                double x_1_x = 0.0, x_1de_x = 0.0, x_edeq_x = 0.0;
+                double xp_1de_xp = 0.0, xp_edeq_xp = 0.0;
+                for (int l = 0; l <= nx + 1; ++l) {
+                    const double e = crs.eps(l, s);
+                    const double er = eR(l);
+                    x_1_x += If(l);
+                    x_1de_x += If(l) / er;
+                    x_edeq_x += If(l) * e / (er * er);
+                    xp_1de_xp += Id(l) / er;
+                    xp_edeq_xp += Id(l) * e / (er * er);
+                }
+                q(s) = xp_1de_xp / xp_edeq_xp;
+                ec(s) = nvq * q(s) + (1.0 - q(s)) * x_1_x / x_1de_x;
+                hwg.n(s) = ec(s) * x_edeq_x / x_1de_x;
+            }
+        }
+
+        m.wg = crs;
+        m.st = st;
+        m.pol = pol;
+        m.k0 = k0;
+        m.rsegi = rs;
+        m.vmp = vm;
+        m.hwg = hwg;
+        m.hwg_q = q;
+        m.hwg_ec = ec;
+
+        if (quiet != 1) {
+            logrow("eps_eff:  ", hwg.n);
+            if (pol == TM) {
+                logrow("eps_c:    ", ec);
+                logrow("q:        ", q);
+            }
+        }
+
+        const double eemin = vm.wg.defaultepseffmin();
+        const double eemax = vm.wg.defaultepseffmax();
+        ModeArray hma;
+        zivaz_hsolve(hwg, ec, eemin, eemax, hma);
+
+        for (int j = 0; j < hma.num; ++j) {
+            const Mode& hm = hma.mvec[j];
+            if (!(hm.neff * hm.neff > eemin)) continue;
+            m.beta = hm.beta;
+            m.neff = hm.neff;
+            m.hmp = hm;
+            m.normalize(1.0);
+            m.leaky = (leaklevel >= m.neff) ? 1 : 0;
+            ma.add(m);
+            if (quiet != 1) {
+                std::fprintf(stderr, "T%c_(%d, %d), neff = %g", polCHR(pol), i, j, m.neff);
+                if (m.leaky) std::fputs(" (leaky !)", stderr);
+                std::fputs("\n", stderr);
+            }
+        }
+        if (quiet != 1) std::fputs("   - - -\n", stderr);
+    }
+    if (quiet != 1) std::fputs("\n", stderr);
+    return ma.num;
+}
+
+int zivaz(SegWgCrs st, Polarization pol, EIModeArray& ma, int quiet)
+{
+    return zivaz(st, pol, -1, ma, quiet);
+}
+
+int zivaz(SegWgCrs st, Polarization pol, EIModeArray& ma)
+{
+    return zivaz(st, pol, -1, ma, 0);
+}
+
+int zivaz(WgCrs wg, Polarization pol, EIModeArray& ma, int quiet)
+{
+    return zivaz(SegWgCrs(wg), pol, -1, ma, quiet);
+}
+
+int zivaz(WgCrs wg, Polarization pol, EIModeArray& ma)
+{
+    return zivaz(SegWgCrs(wg), pol, -1, ma, 0);
+}

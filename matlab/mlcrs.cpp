@@ -1,0 +1,456 @@
+// MATLAB script output: figures over a channel waveguide cross-section (y horizontal,
+// x vertical): index overview, contour, surface and intensity images, the six-panel
+// view, line sections and the lit surface with sections.
+
+#include "matlab/matlvis.h"
+
+#include "numerics/inout.h"
+
+namespace {
+
+void figurehead(FILE* dat, const char* name)
+{
+    fprintf(dat, "%% Initialize the plot\n");
+    fprintf(dat, "figure('NumberTitle', 'off', 'Name', '%s', 'Color', 'w');\n", name);
+}
+
+// Quantity label "<pre><quantity><post>" by foa; nothing for other values.
+void quantity(FILE* dat, Afo foa, Fcomp cp, const char* pre, const char* post)
+{
+    char f = fldchr(cp), c = cpchr(cp);
+    switch (foa) {
+    case MOD: fprintf(dat, "%s'|%c_%c|%s", pre, f, c, post); break;
+    case ORG: fprintf(dat, "%s'%c_%c%s", pre, f, c, post); break;
+    case SQR: fprintf(dat, "%s'|%c_%c|^2%s", pre, f, c, post); break;
+    case REP: fprintf(dat, "%s'Re %c_%c%s", pre, f, c, post); break;
+    case IMP: fprintf(dat, "%s'Im %c_%c%s", pre, f, c, post); break;
+    default: break;
+    }
+}
+
+// A cross-section of one index leaves all shading white instead of dividing by zero.
+void shadingguard(FILE* dat)
+{
+    fprintf(dat, "if maxn == minn\n");
+    fprintf(dat, "   maxn = minn+1.0;\n");
+    fprintf(dat, "end\n");
+}
+
+// A range of zero width (a vanishing field or equal bounds) becomes a range of width 1
+// about its value, so that the scaling by the range stays finite.
+void zeroguard(FILE* dat, const char* lo, const char* hi)
+{
+    fprintf(dat, "if %s == %s\n", hi, lo);
+    fprintf(dat, "   %s = %s-0.5;\n", lo, lo);
+    fprintf(dat, "   %s = %s+0.5;\n", hi, hi);
+    fprintf(dat, "end\n");
+}
+
+// Bounds x0, x1 of x layer j (indent: the loop level).
+void xlayerbounds(FILE* dat)
+{
+    fprintf(dat, "   if j==1 x0=xbeg;\n");
+    fprintf(dat, "   else    x0=bdX(j-1);\n");
+    fprintf(dat, "   end\n");
+    fprintf(dat, "   if j==nlX+2 x1=xend;\n");
+    fprintf(dat, "   else        x1=bdX(j);\n");
+    fprintf(dat, "   end\n");
+}
+
+void ylayerbounds(FILE* dat, const char* ind)
+{
+    fprintf(dat, "%sif i==1 y0=ybeg;\n", ind);
+    fprintf(dat, "%selse    y0=bdY(i-1);\n", ind);
+    fprintf(dat, "%send\n", ind);
+    fprintf(dat, "%sif i==nlY+2 y1=yend;\n", ind);
+    fprintf(dat, "%selse        y1=bdY(i);\n", ind);
+    fprintf(dat, "%send\n", ind);
+}
+
+// Lines between neighbouring rectangles of different index; surf selects the 3D lines
+// of the surface figure at height zp.
+void interfacelines(FILE* dat, bool surf)
+{
+    fprintf(dat, "for j=1:nlX+2\n");
+    xlayerbounds(dat);
+    fprintf(dat, "   for i=1:nlY+1\n");
+    fprintf(dat, "      yp=bdY(i); \n");
+    fprintf(dat, "      if n(j,i)~=n(j,i+1)\n");
+    if (surf) {
+        fprintf(dat, "         line([yp, yp], [x0, x1], [zp, zp], ... \n");
+        fprintf(dat, "              'LineWidth', lw, 'Color', lc);\n");
+    } else {
+        fprintf(dat, "         plot([yp, yp], [x0, x1], 'k-', 'LineWidth', lw);\n");
+    }
+    fprintf(dat, "      end\n");
+    fprintf(dat, "   end\n");
+    fprintf(dat, surf ? "end   \n" : "end\n");
+    fprintf(dat, "for i=1:nlY+2\n");
+    ylayerbounds(dat, "   ");
+    fprintf(dat, "   for j=1:nlX+1\n");
+    fprintf(dat, "      xp=bdX(j); \n");
+    fprintf(dat, "      if n(j,i)~=n(j+1,i)\n");
+    if (surf) {
+        fprintf(dat, "   \t   line([y0, y1], [xp, xp], [zp, zp], ... \n");
+        fprintf(dat, "                'LineWidth', lw, 'Color', lc);\n");
+    } else {
+        fprintf(dat, "         plot([y0, y1], [xp, xp], 'k-', 'LineWidth', lw);\n");
+    }
+    fprintf(dat, "      end\n");
+    fprintf(dat, "   end\n");
+    fprintf(dat, "end\n");
+}
+
+// Axes of the image and of the index overview, with the given box line.
+void imageaxes(FILE* dat, const char* boxline)
+{
+    fprintf(dat, "lfs = 12;\n");
+    fprintf(dat, "alw = 1.5;\n");
+    fprintf(dat, "%s", boxline);
+    fprintf(dat, "axis([ybeg, yend, xbeg, xend]);\n");
+    fprintf(dat, "set(gca, 'FontSize', lfs, ...\n");
+    fprintf(dat, "         'LineWidth', alw, ...\n");
+    fprintf(dat, "         'Clipping', 'off', ...\n");
+    fprintf(dat, "         'YDir', 'normal', ...\n");
+    fprintf(dat, "         'TickDir', 'out', ...\n");
+    fprintf(dat, "         'PlotBoxAspectRatio', [(yend-ybeg)/(xend-xbeg) 0.95 0.95]);\n");
+}
+
+void framebox(FILE* dat, const char* width)
+{
+    fprintf(dat, "%% Renew frame\n");
+    fprintf(dat, "plot([ybeg ybeg yend yend ybeg], ...\n");
+    fprintf(dat, "     [xend xbeg xbeg xend xend], 'k-', 'LineWidth', %s);\n", width);
+}
+
+// Uniform map of the mesh surfaces: blue or black.
+void uniformmap(FILE* dat)
+{
+    if (Mlop_Colour == 1) {
+        fprintf(dat, "%% Choose colormap\n");
+        fprintf(dat, "black = zeros(64, 3);\n");
+        fprintf(dat, "blue = black;\n");
+        fprintf(dat, "blue(:,3) = 1;\n");
+        fprintf(dat, "colormap(blue);\n");
+    } else {
+        fprintf(dat, "black = zeros(64, 3);\n");
+        fprintf(dat, "colormap(black);\n");
+    }
+}
+
+}  // namespace
+
+void mlout_wgcrsoverview(const char* name, FILE* dat)
+{
+    fprintf(dat, "%% Initialize the plot\n");
+    fprintf(dat, "figure('NumberTitle', 'off', 'Name', '%s,  n(x, y)', 'Color', 'w');\n", name);
+    fprintf(dat, "view(2);\n");
+    imageaxes(dat, "box on; hold on;\n");
+    fprintf(dat, "xlabel('y [\\mum]', 'FontSize', lfs);\n");
+    fprintf(dat, "ylabel('x [\\mum]', 'FontSize', lfs);\n");
+    fprintf(dat, "%% Draw refractive index patches\n");
+    fprintf(dat, "maxn = max(npn);\n");
+    fprintf(dat, "minn = min(npn);\n");
+    shadingguard(dat);
+    fprintf(dat, "for i=1:numnp\n");
+    fprintf(dat, "   pc = 1.0-(npn(i)-minn)/(maxn-minn)*0.2;\n");
+    fprintf(dat, "   patch([npy0(i) npy0(i) npy1(i) npy1(i)], ...\n");
+    fprintf(dat, "         [npx1(i) npx0(i) npx0(i) npx1(i)], ...\n");
+    fprintf(dat, "         [pc pc pc], 'LineStyle', 'none');\n");
+    fprintf(dat, "end\n");
+    fprintf(dat, "%% Permittivity boundaries\n");
+    fprintf(dat, "lw = 1.5; ls = 'k-';\n");
+    mlout_geooutline(dat);
+    framebox(dat, "1.5");
+}
+
+void mlout_contour(char* name, FILE* dat, Fcomp cp, Afo foa, const char* vlab, const char* hlab)
+{
+    figurehead(dat, name);
+    fprintf(dat, "hold on;\n");
+    fprintf(dat, "box on;\n");
+    fprintf(dat, "view(2);\n");
+    fprintf(dat, "%% Adjust axes and labels\n");
+    fprintf(dat, "axis equal;\n");
+    fprintf(dat, "alw = 1.0;\n");
+    fprintf(dat, "bfs = abs((xend-xbeg)/(yend-ybeg));\n");
+    fprintf(dat, "if bfs>1 bfs=1/bfs; end;\n");
+    fprintf(dat, "bfs=11+5*bfs;\n");
+    fprintf(dat, "axis([ybeg, yend, xbeg, xend]);\n");
+    fprintf(dat, "set(gca, 'FontSize', bfs, ...\n");
+    fprintf(dat, "\t 'LineWidth', alw, ...\n");
+    fprintf(dat, "\t 'TickDir', 'out');\n");
+    fprintf(dat, "xlabel('%s [\\mum]', 'FontSize', bfs);\n", hlab);
+    fprintf(dat, "ylabel('%s [\\mum]', 'FontSize', bfs);\n", vlab);
+    quantity(dat, foa, cp, "title(", "', 'FontSize', bfs);\n");
+    fprintf(dat, "%% Background: shading according to waveguide geometry\n");
+    fprintf(dat, "maxn = max(max(n));\n");
+    fprintf(dat, "minn = min(min(n));\n");
+    shadingguard(dat);
+    fprintf(dat, "for j=1:nlX+2\n");
+    xlayerbounds(dat);
+    fprintf(dat, "   for i=1:nlY+2\n");
+    ylayerbounds(dat, "      ");
+    fprintf(dat, "      pc = 1.0-(n(j, i)-minn)/(maxn-minn)*0.2;\n");
+    fprintf(dat, "      patch([y0 y0 y1 y1], [x1 x0 x0 x1], [pc pc pc], ...\n");
+    fprintf(dat, "        'LineStyle', 'none');\n");
+    fprintf(dat, "   end\n");
+    fprintf(dat, "end\n");
+    fprintf(dat, "%% Add field contours\n");
+    fprintf(dat, Mlop_Colour == 1 ? "cl = 'b-';\n" : "cl = 'k-';\n");
+    fprintf(dat, "[c, h] =contour(y, x, %c%c, 19, cl); \n", fldchr(cp), cpchr(cp));
+    fprintf(dat, "set(h, 'LineWidth', 0.5);\n");
+    fprintf(dat, "%% Indicate permittivity boundaries\n");
+    fprintf(dat, "lw = 0.5;\n");
+    interfacelines(dat, false);
+    framebox(dat, "alw");
+}
+
+void mlout_contour(char* name, FILE* dat, Fcomp cp, Afo foa)
+{
+    mlout_contour(name, dat, cp, foa, "x", "y");
+}
+
+void mlout_surface(char* name, FILE* dat, Fcomp cp, Afo foa, const char* vlab, const char* hlab)
+{
+    char f = fldchr(cp), c = cpchr(cp);
+    figurehead(dat, name);
+    fprintf(dat, "%% Adjust field aspect ratio to cross section extension\n");
+    fprintf(dat, "fld = %c%c;\n", f, c);
+    fprintf(dat, "xyzfac = min([yend-ybeg, xend-xbeg])*0.8;\n");
+    fprintf(dat, "%% uncomment to adjust plot to actual component\n");
+    fprintf(dat, "%% maxf = max(max(fld));\n");
+    fprintf(dat, "%% minf = min(min(fld));\n");
+    zeroguard(dat, "minf", "maxf");
+    fprintf(dat, "df   = maxf-minf;\n");
+    fprintf(dat, "fld  =  fld/df*xyzfac;\n");
+    fprintf(dat, "minf = minf/df*xyzfac;\n");
+    fprintf(dat, "maxf = maxf/df*xyzfac;\n");
+    uniformmap(dat);
+    fprintf(dat, "%% Surface plot \n");
+    fprintf(dat, "mesh(y, x, fld, 'LineWidth', 0.1);\n");
+    fprintf(dat, "%% surf(y, x, fld, 'LineWidth', 0.1);\n");
+    fprintf(dat, "axis([ybeg, yend, xbeg, xend, minf, maxf]);\n");
+    fprintf(dat, "set(gca, 'DataAspectRatio', [1, 1, 1]);\n");
+    fprintf(dat, "set(gca, 'FontSize', 15);\n");
+    fprintf(dat, "xlabel('%s [\\mum]', 'FontSize', 17);\n", hlab);
+    fprintf(dat, "ylabel('%s [\\mum]', 'FontSize', 17);\n", vlab);
+    quantity(dat, foa, cp, "zlabel(", " [a.u.]', 'FontSize', 17);\n");
+    quantity(dat, foa, cp, "% title(", "', 'FontSize', 20);\n");
+    fprintf(dat, "%% axis off;\n");
+    fprintf(dat, "%% grid off;\n");
+    fprintf(dat, "box on;\n");
+    fprintf(dat, "view(-130,20);\n");
+    fprintf(dat, "%% Add sketch of permittivity boundaries \n");
+    fprintf(dat, "hold on;\n");
+    fprintf(dat, "lw = 2.5;\n");
+    fprintf(dat, "zp = maxf;\n");
+    fprintf(dat, "%% zp = minf;\n");
+    fprintf(dat, "lc = 'k';\n");
+    interfacelines(dat, true);
+}
+
+void mlout_surface(char* name, FILE* dat, Fcomp cp, Afo foa)
+{
+    mlout_surface(name, dat, cp, foa, "x", "y");
+}
+
+void mlout_image(char* name, FILE* dat, Fcomp cp, Afo foa, double minf, double maxf, const char* vlab,
+                 const char* hlab)
+{
+    char f = fldchr(cp), c = cpchr(cp);
+    figurehead(dat, name);
+    fprintf(dat, "view(2);\n");
+    fprintf(dat, "minf = %.10g;\n", minf);
+    fprintf(dat, "maxf = %.10g;\n", maxf);
+    fprintf(dat, "%% minf = min(min(%c%c));\n", f, c);
+    fprintf(dat, "%% maxf = max(max(%c%c));\n", f, c);
+    fprintf(dat, "if minf >= maxf\n");
+    fprintf(dat, "   minf = 0.5*(maxf+minf)-0.5;\n");
+    fprintf(dat, "   maxf = minf+1.0;\n");
+    fprintf(dat, "end\n");
+    fprintf(dat, "%% Intensity image\n");
+    fprintf(dat, "imagesc(y, x, %c%c, [minf, maxf]);\n", f, c);
+    fprintf(dat, "%% Adjust axes and labels\n");
+    imageaxes(dat, "box on;\n");
+    fprintf(dat, "xlabel('%s [\\mum]', 'FontSize', lfs);\n", hlab);
+    fprintf(dat, "ylabel('%s [\\mum]', 'FontSize', lfs);\n", vlab);
+    quantity(dat, foa, cp, "title(", "', 'FontSize', lfs);\n");
+    mlout_sketchinit(dat);
+    mlout_geooutline(dat);
+}
+
+void mlout_image(char* name, FILE* dat, Fcomp cp, Afo foa, double minf, double maxf)
+{
+    mlout_image(name, dat, cp, foa, minf, maxf, "x", "y");
+}
+
+namespace {
+
+// Scaling of the three components of one field (E or H) for the six-panel view.
+void acmscale(FILE* dat, char fc)
+{
+    char lo[8], hi[8];
+    snprintf(lo, sizeof lo, "min%c", fc);
+    snprintf(hi, sizeof hi, "max%c", fc);
+    zeroguard(dat, lo, hi);
+    fprintf(dat, "d%c = max%c-min%c;\n", fc, fc, fc);
+    for (char a = 'x'; a <= 'z'; ++a) fprintf(dat, "%c%c = s*%c%c/d%c*xyzfac;\n", fc, a, fc, a, fc);
+    fprintf(dat, "min%c = s*min%c/d%c*xyzfac;\n", fc, fc, fc);
+    fprintf(dat, "max%c = s*max%c/d%c*xyzfac;\n", fc, fc, fc);
+    fprintf(dat, "if min%c > max%c t%c=min%c; min%c=max%c; max%c=t%c; end\n", fc, fc, fc, fc, fc, fc, fc, fc);
+}
+
+}  // namespace
+
+void mlout_acmfile(char* name, FILE* dat, double minE, double maxE, double minH, double maxH)
+{
+    figurehead(dat, name);
+    fprintf(dat, "%% Field boundary values\n");
+    fprintf(dat, "minE = %g;\n", minE);
+    fprintf(dat, "maxE = %g;\n", maxE);
+    fprintf(dat, "minH = %g;\n", minH);
+    fprintf(dat, "maxH = %g;\n", maxH);
+    fprintf(dat, "%% Adjust field aspect ratio to cross section extension\n");
+    fprintf(dat, "s = 1; %% set to -1 to invert plot\n");
+    fprintf(dat, "xyzfac = min([yend-ybeg, xend-xbeg])*0.8;\n");
+    acmscale(dat, 'E');
+    acmscale(dat, 'H');
+    fprintf(dat, "%% Title size\n");
+    fprintf(dat, "ts = 15;\n");
+    fprintf(dat, "%% Line width\n");
+    fprintf(dat, "lw = 0.1;\n");
+    uniformmap(dat);
+    struct Panel {
+        const char* mat;
+        const char* comment;
+        const char* pos;
+    };
+    const Panel panels[6] = {
+        {"Ex", "% E_x: top row, left\n", "[0.01 0.51 0.31 0.49]"},
+        {"Ey", "% E_y: top row, center\n", "[0.34 0.51 0.31 0.49]"},
+        {"Ez", "% E_z: top row, right\n", "[0.67 0.51 0.31 0.49]"},
+        {"Hx", "% H_x: bottom row, left\n", "[0.01 0.01 0.31 0.49]"},
+        {"Hy", "% H_y: bottom row, center\n", "[0.34 0.01 0.31 0.49]"},
+        {"Hz", "% H_z: bottom row, center\n", "[0.67 0.01 0.31 0.49]"},
+    };
+    for (const Panel& p : panels) {
+        char fc = p.mat[0];
+        fprintf(dat, "\n");
+        fputs(p.comment, dat);
+        fprintf(dat, "subplot('position', %s)\n", p.pos);
+        fprintf(dat, "mesh(y, x, %s, 'LineWidth', lw);\n", p.mat);
+        fprintf(dat, "axis([ybeg, yend, xbeg, xend, min%c, max%c]);\n", fc, fc);
+        fprintf(dat, "set(gca, 'DataAspectRatio', [1, 1, 1]);\n");
+        fprintf(dat, "title('%c_%c', 'FontSize', ts);\n", fc, p.mat[1]);
+        fprintf(dat, "axis off;\n");
+    }
+    fprintf(dat, "\n");
+}
+
+void mlout_Lsecplot(char* name, FILE* dat, char ori, double minf, double maxf, Fcomp cp, int nbd, int nsec)
+{
+    char f = fldchr(cp), c = cpchr(cp);
+    figurehead(dat, name);
+    fprintf(dat, "hold on;\n");
+    fprintf(dat, "box on;\n");
+    fprintf(dat, "view(2);\n");
+    fprintf(dat, "%% uncomment to adjust axes and labels to current section\n");
+    fprintf(dat, "%% minf = %g;\n", minf);
+    fprintf(dat, "%% maxf = %g;\n", maxf);
+    if (ori == 'h') {
+        fprintf(dat, "   a0 = y0;\n");
+        fprintf(dat, "   a1 = y1; \n");
+        fprintf(dat, "   xlabel('y [\\mum]', 'FontSize', 17);\n");
+    } else {
+        fprintf(dat, "   a0 = x0;\n");
+        fprintf(dat, "   a1 = x1; \n");
+        fprintf(dat, "   xlabel('x [\\mum]', 'FontSize', 17);\n");
+    }
+    fprintf(dat, "axis([a0, a1, minf, maxf]);\n");
+    fprintf(dat, "alw = 1.0;\n");
+    fprintf(dat, "set(gca, 'FontSize', 15, ...\n");
+    fprintf(dat, "\t 'LineWidth', alw, ...\n");
+    fprintf(dat, "\t 'TickDir', 'out');\n");
+    fprintf(dat, "ylabel('%c_%c', 'FontSize', 17);\n", f, c);
+    if (nbd > 0) {
+        fprintf(dat, "%% Background: shading according to waveguide geometry\n");
+        fprintf(dat, "maxn = max(max(n));\n");
+        fprintf(dat, "minn = min(min(n));\n");
+        shadingguard(dat);
+        fprintf(dat, "for i=1:nbd+1\n");
+        fprintf(dat, "   if i==1 b0=a0;\n");
+        fprintf(dat, "   else    b0=bd(i-1);\n");
+        fprintf(dat, "   end\n");
+        fprintf(dat, "   if i==nbd+1 b1=a1;\n");
+        fprintf(dat, "   else        b1=bd(i);\n");
+        fprintf(dat, "   end\n");
+        fprintf(dat, "   pc = 1.0-(ri(i)-minn)/(maxn-minn)*0.2;\n");
+        fprintf(dat, "   patch([b0 b0 b1 b1], [maxf minf minf maxf], [pc pc pc], ...\n");
+        fprintf(dat, "           'LineStyle', 'none');\n");
+        fprintf(dat, "end\n");
+    }
+    fprintf(dat, "%% Add field values\n");
+    fprintf(dat, "lw = 2.0;\n");
+    fprintf(dat, Mlop_Colour == 1 ? "ls = 'b-';\n" : "ls = 'k-';\n");
+    for (int i = 0; i < nsec; ++i)
+        fprintf(dat, "plot(pos%c%c, %c%c%c%c, ls, 'LineWidth', lw);\n", dig10(i), dig1(i), f, c, dig10(i), dig1(i));
+    fprintf(dat, "%% Include further field section data\n");
+    fprintf(dat, "%% _______V\n");
+    if (nbd > 0) {
+        fprintf(dat, "%% Indicate permittivity boundaries\n");
+        fprintf(dat, "for i=1:nbd\n");
+        fprintf(dat, "   plot([bd(i), bd(i)], [minf maxf], 'k-', 'LineWidth', 0.5);\n");
+        fprintf(dat, "end\n");
+        fprintf(dat, "%% Renew frame\n");
+        fprintf(dat, "plot([a0 a0 a1 a1 a0], ...\n");
+        fprintf(dat, "     [maxf minf minf maxf maxf], 'k-', 'LineWidth', alw);\n");
+    }
+}
+
+void mlout_fancy(char* name, FILE* dat, Fcomp cp, int numc)
+{
+    char f = fldchr(cp), c = cpchr(cp);
+    figurehead(dat, name);
+    fprintf(dat, "%% Adjust field aspect ratio to cross section extension\n");
+    fprintf(dat, "s = 1; %% set to -1 to invert the plot \n");
+    fprintf(dat, "fld = %c%c;\n", f, c);
+    fprintf(dat, "xyzfac = min([yend-ybeg, xend-xbeg])*0.5;\n");
+    fprintf(dat, "%% uncomment to adjust plot to actual field\n");
+    fprintf(dat, "%% maxf = max(max(fld));\n");
+    fprintf(dat, "%% minf = min(min(fld));\n");
+    zeroguard(dat, "minf", "maxf");
+    fprintf(dat, "df   = maxf-minf;\n");
+    fprintf(dat, "fld  =  s*fld/df*xyzfac;\n");
+    fprintf(dat, "minf = s*minf/df*xyzfac;\n");
+    fprintf(dat, "maxf = s*maxf/df*xyzfac;\n");
+    fprintf(dat, "if minf > maxf tf=minf; minf=maxf; maxf=tf; end\n");
+    mlout_magcolormap(dat);
+    fprintf(dat, "%% Surface plot \n");
+    fprintf(dat, "sf = surf(y, x, fld);\n");
+    fprintf(dat, "set(sf, 'LineStyle', 'none');\n");
+    fprintf(dat, "%% Adjust axes and labels\n");
+    fprintf(dat, "axis([ybeg, yend, xbeg, xend, minf, maxf]);\n");
+    fprintf(dat, "set(gca, 'DataAspectRatio', [1, 1, 1], ...\n");
+    fprintf(dat, "         'Projection', 'Perspective', ...\n");
+    fprintf(dat, "         'Units', 'normalized', ...\n");
+    fprintf(dat, "         'Position', [0, 0, 1, 1]);\n");
+    fprintf(dat, "axis off;\n");
+    fprintf(dat, "grid off;\n");
+    fprintf(dat, "view(-130,20);\n");
+    fprintf(dat, "caxis([-maxf maxf]);\n");
+    fprintf(dat, "%% Lighting\n");
+    fprintf(dat, "lighting phong;\n");
+    fprintf(dat, "light('Position', [(yend+ybeg)/2, xbeg-2*(xend-xbeg), maxf+2*(maxf-minf)]);\n");
+    fprintf(dat, "light('Position', [(yend+ybeg)/2, xend+2*(xend-xbeg), maxf+2*(maxf-minf)]);\n");
+    fprintf(dat, "%% Add sketch of permittivity boundaries \n");
+    fprintf(dat, "hold on;\n");
+    fprintf(dat, "lw = 3.0;\n");
+    fprintf(dat, "lc = 'k';\n");
+    fprintf(dat, "lift = s*df/200.0;\n");
+    for (int j = 0; j < numc; ++j) {
+        char d10 = dig10(j), d1 = dig1(j);
+        fprintf(dat, "line(yp%c%c, xp%c%c, s*(%c%c%c%c+lift)/df*xyzfac, ...\n", d10, d1, d10, d1, f, c, d10, d1);
+        fprintf(dat, "   'LineWidth', lw, 'Color', lc);\n");
+    }
+}

@@ -1,0 +1,234 @@
+// The sweep program run as a subprocess on small parameter files.
+
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/testutil.h"
+
+namespace {
+
+struct Outcome
+{
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// Runs pexil with the given arguments in the working directory.
+Outcome pexil(const std::string& args)
+{
+    const std::string cmd =
+        std::string("'") + PEXIL_PATH + "' " + args + " >pexil.out 2>pexil.err </dev/null";
+    const int rc = std::system(cmd.c_str());
+    Outcome r;
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    r.out = readfile("pexil.out");
+    r.err = readfile("pexil.err");
+    return r;
+}
+
+bool exists(const std::string& name)
+{
+    return std::system(("test -e '" + name + "'").c_str()) == 0;
+}
+
+std::vector<std::string> lines(const std::string& s)
+{
+    std::vector<std::string> v;
+    std::istringstream in(s);
+    std::string l;
+    while (std::getline(in, l)) v.push_back(l);
+    return v;
+}
+
+// Numbers of a result file line (blank separated, "nan" read as NaN).
+std::vector<double> numbers(const std::string& l)
+{
+    std::vector<double> v;
+    std::istringstream in(l);
+    std::string w;
+    while (in >> w) v.push_back(w == "nan" ? std::nan("") : std::strtod(w.c_str(), nullptr));
+    return v;
+}
+
+// A 0.5 um x 0.22 um silicon rib with a 90 nm slab in oxide, vertical junction.
+const std::string RIB =
+    "ns 1.444\nnf 3.476\nna 3.4745\nnab 3.474\nnc 1.444\nw 0.5\nh 0.22\nhc 1.0\nd 0.13\n"
+    "vert_offset 0\nhori_offset 0\nnpratio 1\n";
+
+const std::string USAGE = "Usage:\n\tpexil -w wavelength | -i <input file>\n";
+
+TEST(PexilProgram, HelpPrintsUsageOnStdout)
+{
+    ScopedTempDir tmp;
+    Outcome r = pexil("-h");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "104\nhere\n" + USAGE);
+    EXPECT_FALSE(exists("output.txt"));
+}
+
+TEST(PexilProgram, BadOptionOrMissingArgumentGivesUsageOnStderrAndStatus2)
+{
+    ScopedTempDir tmp;
+    for (const char* args : {"-x", "-i", "-w 1.3 -o"}) {
+        SCOPED_TRACE(args);
+        Outcome r = pexil(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out.find("Usage:"), std::string::npos);
+        EXPECT_NE(r.err.find(USAGE), std::string::npos);
+        EXPECT_FALSE(exists("output.txt"));
+    }
+    EXPECT_EQ(pexil("-w 1.3 -o").out, "119\nhere\n1.3\n63\nhere\n");
+}
+
+// Option echo, -w value, parameter echo, then the type error: status 255 and no result.
+TEST(PexilProgram, OptionAndParameterEchoThenTypeError)
+{
+    ScopedTempDir tmp;
+    writefile("par.txt", "ns 1.444\n\nlambda_SweepNum 5.9\ndevtype wrapped-nx\nnf 3.476\n");
+    Outcome r = pexil("-w 1.3 -i par.txt -o res.txt");
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.out,
+              "119\nhere\n1.3\n105\n111\n1.3\n"
+              "ns 1.444\nlambda_SweepNum 5.9\ndevtype wrapped-nx\n"
+              "Error Type: horizontal/vertical\n");
+    EXPECT_FALSE(exists("res.txt"));
+}
+
+TEST(PexilProgram, MissingOrUnreadableParameterFileStopsBeforeWriting)
+{
+    ScopedTempDir tmp;
+    Outcome r = pexil("");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("option -i missing"), std::string::npos) << r.err;
+    r = pexil("-i nosuch.txt");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("\"nosuch.txt\""), std::string::npos) << r.err;
+    EXPECT_FALSE(exists("output.txt"));
+}
+
+TEST(PexilProgram, BadRecordStopsBeforeTheSweep)
+{
+    ScopedTempDir tmp;
+    writefile("par.txt", RIB + "lambda_min 1.55\nlambda_max 1.55\nlambda_SweepNum 1\n"
+                               "pdwidth_min 0\npdwidth_max 0.1\npdwidth_SweepNum 0\n");
+    Outcome r = pexil("-i par.txt");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("pdwidth_SweepNum>=1"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("ZIVAZ"), std::string::npos);
+    EXPECT_FALSE(exists("output.txt"));
+}
+
+// Nw = 2, Nl = 3: two range lines, the realised sizes, two rows of three indices, each
+// number followed by a blank; the result does not depend on the run.
+TEST(PexilProgram, SweepResultFileLayoutAndRepeatability)
+{
+    ScopedTempDir tmp;
+    writefile("par.txt", RIB + "devtype vertical-p\nlambda_min 1.5\nlambda_max 1.6\n"
+                               "lambda_SweepNum 3\npdwidth_min 0\npdwidth_max 0.05\n"
+                               "pdwidth_SweepNum 2\n");
+    Outcome r = pexil("-i par.txt -o a.txt");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, 7), "105\n111");
+    EXPECT_NE(r.out.find("\n0.05\n"), std::string::npos);  // wavelength step
+    EXPECT_NE(r.err.find("Time(ms): "), std::string::npos);
+    EXPECT_NE(r.err.find("ZIVAZ"), std::string::npos);
+    const std::string a = readfile("a.txt");
+    const std::vector<std::string> l = lines(a);
+    ASSERT_EQ(l.size(), 5u) << a;
+    EXPECT_EQ(l[0], "0 0.05 2");
+    EXPECT_EQ(l[1], "1.5 1.6 3");
+    EXPECT_EQ(l[2], "0 0.1 ");
+    for (int i = 3; i < 5; ++i) {
+        // Three numbers, each followed by one blank.
+        EXPECT_EQ(l[i].find_first_not_of("+-.0123456789e "), std::string::npos) << l[i];
+        EXPECT_EQ(l[i].back(), ' ') << l[i];
+        EXPECT_EQ(l[i].find("  "), std::string::npos) << l[i];
+        const std::vector<double> v = numbers(l[i]);
+        ASSERT_EQ(v.size(), 3u);
+        for (double x : v) {
+            EXPECT_GT(x, 1.444);
+            EXPECT_LT(x, 3.476);
+        }
+        // Longer wavelength, lower effective index.
+        EXPECT_GT(v[0], v[1]);
+        EXPECT_GT(v[1], v[2]);
+        // 15 significant digits in the shortest form.
+        const std::string first = l[i].substr(0, l[i].find(' '));
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.15g", std::strtod(first.c_str(), nullptr));
+        EXPECT_EQ(first, buf);
+        EXPECT_GT(first.size(), 9u) << first;
+    }
+    // The doped layer lowers the index.
+    EXPECT_LT(numbers(l[4])[0], numbers(l[3])[0]);
+
+    ASSERT_EQ(pexil("-i par.txt -o b.txt").status, 0);
+    EXPECT_EQ(readfile("b.txt"), a);
+}
+
+// A cross-section without a guided mode gives nan in its cell, a warning naming the
+// wavelength and the doped width, and the sweep finishes.
+TEST(PexilProgram, CrossSectionWithoutGuidedModeGivesNan)
+{
+    ScopedTempDir tmp;
+    writefile("par.txt",
+              "ns 1.444\nnf 3.476\nna 1.0\nnc 1.444\nw 0.5\nh 0.22\nhc 1.0\nd 0.13\n"
+              "vert_offset 0\nnpratio 1\ndevtype vertical-n\nlambda_min 1.55\n"
+              "lambda_max 1.6\nlambda_SweepNum 2\npdwidth_min 0\npdwidth_max 1\n"
+              "pdwidth_SweepNum 2\n");
+    Outcome r = pexil("-i par.txt");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("no guided mode at wavelength 1.55 um, doped width 1 um"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("no guided mode at wavelength 1.6 um, doped width 1 um"),
+              std::string::npos);
+    const std::vector<std::string> l = lines(readfile("output.txt"));
+    ASSERT_EQ(l.size(), 5u);
+    EXPECT_EQ(l[2], "0 0.22 ");
+    const std::vector<double> guided = numbers(l[3]);
+    ASSERT_EQ(guided.size(), 2u);
+    EXPECT_GT(guided[0], 1.444);
+    EXPECT_EQ(l[4], "nan nan ");
+}
+
+// A doped-region end that meets a rib boundary only within rounding: the sweep runs.
+TEST(PexilProgram, RegionEndOnRibBoundaryWithinRounding)
+{
+    ScopedTempDir tmp;
+    writefile("par.txt",
+              "ns 1.444\nnf 3.476\nna 3.4745\nnc 1.444\nw 0.5\nh 0.22\nhc 1.0\nd 0.1\n"
+              "vert_offset 0\nnpratio 1\ndevtype vertical-p\nlambda_min 1.55\n"
+              "lambda_max 1.55\nlambda_SweepNum 1\npdwidth_min 0.05\npdwidth_max 0.05\n"
+              "pdwidth_SweepNum 1\n");
+    Outcome r = pexil("-i par.txt");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> l = lines(readfile("output.txt"));
+    ASSERT_EQ(l.size(), 4u);
+    EXPECT_EQ(l[2], "0.1 ");
+    const std::vector<double> v = numbers(l[3]);
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_GT(v[0], 1.444);
+    EXPECT_LT(v[0], 3.476);
+}
+
+TEST(PexilProgram, UnwritableResultFileStops)
+{
+    ScopedTempDir tmp;
+    writefile("par.txt", RIB + "lambda_min 1.55\nlambda_max 1.55\nlambda_SweepNum 1\n"
+                               "pdwidth_min 0\npdwidth_max 0\npdwidth_SweepNum 1\n");
+    Outcome r = pexil("-i par.txt -o nodir/res.txt");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("\"nodir/res.txt\""), std::string::npos) << r.err;
+}
+
+}  // namespace
