@@ -9,7 +9,7 @@ SCRIPT_PACKAGES := octave gnuplot-nox ghostscript fonts-freefont-otf epstool
 JOBS ?= $(shell nproc)
 OUT ?= out
 
-.PHONY: deps test run bench release clean
+.PHONY: deps test run bench release figures clean
 
 deps:
 	@missing=""; for p in $(PACKAGES) $(SCRIPT_PACKAGES); do \
@@ -48,6 +48,12 @@ run: release
 	@cat $(OUT)/phaseshifter_neff.txt
 	@if [ -x build/release/veimsdemo ]; then \
 	  echo "--- veimsdemo in $(OUT)"; cd $(OUT) && $(CURDIR)/build/release/veimsdemo; fi
+
+# The README's figures, rendered by Octave from the scripts that `make run` writes.
+figures: run
+	cd $(OUT) && octave-cli --no-window-system --eval "graphics_toolkit('gnuplot'); \
+	  run('n00.m'); print('-dpng', '-r90', '$(CURDIR)/docs/rib_crosssection.png'); close all; \
+	  run('tefEy00C.m'); print('-dpng', '-r90', '$(CURDIR)/docs/rib_te00_ey.png'); close all;"
 
 bench: release
 	./build/release/wgbench

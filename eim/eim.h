@@ -108,6 +108,8 @@ public:
                  double x1, double y1) const;
     // Lit surface of cp over disp with lines along the index interfaces and the edges.
     void fplot(Fcomp cp, Rect disp, int npx, int npy, char ext0, char ext1) const;
+    // Field viewer script "prf<ext0><ext1>A.m" of all components over disp.
+    void viewer(Rect disp, int npx, int npy, char ext0, char ext1) const;
 };
 
 // Ordered set of channel modes; element access tests the index.

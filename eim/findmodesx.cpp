@@ -49,84 +49,18 @@ double vecmin(const Dvector& v)
 void countedsearch(const Waveguide& wg, Mode& m, double bqmin, double bqmax, ModeArray& ma,
                    int verb)
 {
-    const int nmin = m.nummodesabove(bqmax - bqTol(bqmax));
-    const int nmax = m.nummodesabove(bqmin + bqTol(bqmin));
-    if (nmin >= nmax) return;
-
-    Ivector found(nmax);
-    found.init(0);
-    Dvector bqf(nmax);
-    bqf.init(0.0);
-    trap(ma, m, bqmin, bqmax, 2.0, 0, 1, bqf, found, verb);
-
-    for (;;) {
-        int o = -1;
-        for (int s = nmax - 1; s >= nmin; --s) {
-            if (found(s) == 0) {
-                o = s;
-                break;
-            }
+    const int o = countedscan(ma, m, bqmin, bqmax, verb);
+    if (o == NO_ORDERS) return;
+    if (o >= 0) {
+        std::fprintf(stderr, " T%c%d ?\n", polCHR(m.pol), o);
+        m.travresinspect(bqmin, bqmax);
+        wg.write(stderr);
+        wg.diagplot('e', 'r');
+        for (int i = 0; i < ma.num; ++i) {
+            std::fprintf(stderr, " < %s > ", ma.mvec[i].ids);
+            ma.mvec[i].writeprofile(dig10(i), dig1(i));
         }
-        if (o < 0) break;
-
-        double bqdn = bqmin;
-        for (int k = o + 1; k < nmax; ++k) {
-            if (found(k) != 0) {
-                bqdn = bqf(k);
-                break;
-            }
-        }
-        double bqup = bqmax;
-        for (int k = o - 1; k >= nmin; --k) {
-            if (found(k) != 0) {
-                bqup = bqf(k);
-                break;
-            }
-        }
-        const double dbq = bqup - bqdn;
-
-        double lo[5], hi[5];
-        int nt = 0;
-        lo[nt] = bqdn + bqTol(bqdn);
-        hi[nt++] = bqup - bqTol(bqup);
-        if (o < nmax - 1 && found(o + 1) != 0) {
-            lo[nt] = bqf(o + 1);
-            hi[nt++] = bqf(o + 1) + 0.01 * dbq;
-        }
-        if (o > nmin && found(o - 1) != 0) {
-            lo[nt] = bqf(o - 1) - 0.01 * dbq;
-            hi[nt++] = bqf(o - 1);
-        }
-        if (o == nmax - 1) {
-            lo[nt] = bqmin;
-            hi[nt++] = bqmin + 0.01 * dbq;
-        }
-        if (o == nmin) {
-            lo[nt] = bqmax - 0.01 * dbq;
-            hi[nt++] = bqmax;
-        }
-
-        bool ok = false;
-        for (int t = 0; t < nt && !ok; ++t) {
-            for (int k = 0; k <= 6; ++k) {
-                const int r = trap(ma, m, lo[t], hi[t], 1.0 + 0.5 * k, 1, 1, bqf, found, verb);
-                if (r != 0) {
-                    ok = (r > 0);
-                    break;
-                }
-            }
-        }
-        if (!ok) {
-            std::fprintf(stderr, " T%c%d ?\n", polCHR(m.pol), o);
-            m.travresinspect(bqmin, bqmax);
-            wg.write(stderr);
-            wg.diagplot('e', 'r');
-            for (int i = 0; i < ma.num; ++i) {
-                std::fprintf(stderr, " < %s > ", ma.mvec[i].ids);
-                ma.mvec[i].writeprofile(dig10(i), dig1(i));
-            }
-            eimodeerror("findmodesX, pos: missing mode");
-        }
+        eimodeerror("findmodesX, pos: missing mode");
     }
     ma.sort();
     if (verb > 0) std::fputs("Ok.\n", stderr);

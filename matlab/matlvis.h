@@ -178,4 +178,20 @@ void mlout_Lsecplot(char* name, FILE* dat, char ori, double minf, double maxf, F
 // Lit surface with numc sections drawn on it.
 void mlout_fancy(char* name, FILE* dat, Fcomp cp, int numc);
 
+// ---------------------------------------------------------------------------------------
+// Field viewer scripts: a head, the caller's blocks (sketch, mesh, the real and imaginary
+// parts Ex_re .. Hz_im of all six components, the index n), a body.
+
+// Head of a plane viewer: vertical axis xchr, horizontal axis zchr; vM nonzero labels
+// the field 'vM' whatever p is.
+void mlout_viewertop(FILE* dat, const char* name, char xchr, char zchr, Polarization p, double lambda, int vM);
+void mlout_viewertop(FILE* dat, const char* name, Polarization p, double lambda, int vM);
+void mlout_viewertop(FILE* dat, const char* name, Polarization p, double lambda);
+// Body of a plane viewer with the letters of its head.
+void mlout_fldviewer(FILE* dat, const char* name, char xchr, char zchr);
+void mlout_fldviewer(FILE* dat, const char* name);
+// Head and body of a cross-section viewer (x vertical, y horizontal).
+void mlout_viewertopxy(FILE* dat, const char* name, Polarization p, double lambda);
+void mlout_fldviewerxy(FILE* dat, const char* name);
+
 #endif

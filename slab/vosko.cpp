@@ -239,9 +239,88 @@ int trap(ModeArray& ma, Mode& m, double bqmin, double bqmax, double sf, int sm, 
     return total;
 }
 
+// Counted search of (bqmin, bqmax) with the trial mode m: the node count of the trial
+// field says which orders lie in the interval; one scan files the modes by order. A free
+// order slot then means a mode that the scan missed (a close pair, a root near an end of
+// the range): the gap between its filed neighbours and the stretches next to them are
+// rescanned with ever finer steps. Returns NO_ORDERS when no order lies in the interval,
+// -1 when every order is filled, else the highest order that no scan could fill.
+int countedscan(ModeArray& ma, Mode& m, double bqmin, double bqmax, int verb)
+{
+    const int omin = m.nummodesabove(bqmax - bqTol(bqmax));
+    const int omax = m.nummodesabove(bqmin + bqTol(bqmin));
+    if (omin >= omax) return NO_ORDERS;
+
+    Ivector found(omax);
+    found.init(0);
+    Dvector bqf(omax);
+    bqf.init(0.0);
+    trap(ma, m, bqmin, bqmax, 2.0, 0, 1, bqf, found, verb);
+
+    for (;;) {
+        int i = -1;
+        for (int s = omax - 1; s >= omin; --s) {
+            if (found(s) == 0) {
+                i = s;
+                break;
+            }
+        }
+        if (i < 0) break;
+
+        double bqdn = bqmin;
+        for (int s = i + 1; s <= omax - 1; ++s) {
+            if (found(s) != 0) {
+                bqdn = bqf(s);
+                break;
+            }
+        }
+        double bqup = bqmax;
+        for (int s = i - 1; s >= omin; --s) {
+            if (found(s) != 0) {
+                bqup = bqf(s);
+                break;
+            }
+        }
+        const double dbq = bqup - bqdn;
+
+        double lo[5];
+        double hi[5];
+        int nc = 0;
+        lo[nc] = bqdn + bqTol(bqdn);
+        hi[nc++] = bqup - bqTol(bqup);
+        if (i < omax - 1 && found(i + 1) != 0) {
+            lo[nc] = bqf(i + 1);
+            hi[nc++] = bqf(i + 1) + 0.01 * dbq;
+        }
+        if (i > omin && found(i - 1) != 0) {
+            lo[nc] = bqf(i - 1) - 0.01 * dbq;
+            hi[nc++] = bqf(i - 1);
+        }
+        if (i == omax - 1) {
+            lo[nc] = bqmin;
+            hi[nc++] = bqmin + 0.01 * dbq;
+        }
+        if (i == omin) {
+            lo[nc] = bqmax - 0.01 * dbq;
+            hi[nc++] = bqmax;
+        }
+
+        bool filled = false;
+        for (int c = 0; c < nc && !filled; ++c) {
+            for (int k = 0; k <= 6 && !filled; ++k) {
+                const double sf = 1.0 + 0.5 * k;
+                if (trap(ma, m, lo[c], hi[c], sf, 1, 1, bqf, found, verb) > 0) filled = true;
+            }
+        }
+        if (!filled) return i;
+    }
+    return -1;
+}
+
 // ---------------------------------------------------------------- recursion
 
 namespace {
+
 
 // Base case: one trial mode over the whole range, scan, then fill the gaps that the
 // mode count reveals.
@@ -261,81 +340,14 @@ void basesearch(const Waveguide& wg, Polarization pol, Boundary_type bdtb, doubl
 
     Mode m = (nstd == 1) ? Mode(wg, ec, bdtb, bpb, bdtt, bpt) : Mode(wg, bdtb, bpb, bdtt, bpt, pol);
 
-    const int zmin = m.nummodesabove(bqmax - bqTol(bqmax));
-    const int zmax = m.nummodesabove(bqmin + bqTol(bqmin));
-    if (zmin >= zmax) return;
-
-    Ivector found(zmax);
-    found.init(0);
-    Dvector bqf(zmax);
-    bqf.init(0.0);
-    trap(ma, m, bqmin, bqmax, 2.0, 0, 1, bqf, found, verb);
-
-    // Gap filling: a free slot means a mode that the scan missed (a close pair, a root
-    // near an end of the range); scan the gap between its filed neighbours and near them
-    // with ever finer steps.
-    for (;;) {
-        int i = -1;
-        for (int s = zmax - 1; s >= zmin; --s) {
-            if (found(s) == 0) {
-                i = s;
-                break;
-            }
-        }
-        if (i < 0) break;
-
-        double bqdn = bqmin;
-        for (int s = i + 1; s <= zmax - 1; ++s) {
-            if (found(s) != 0) {
-                bqdn = bqf(s);
-                break;
-            }
-        }
-        double bqup = bqmax;
-        for (int s = i - 1; s >= zmin; --s) {
-            if (found(s) != 0) {
-                bqup = bqf(s);
-                break;
-            }
-        }
-        const double dbq = bqup - bqdn;
-
-        double lo[5];
-        double hi[5];
-        int nc = 0;
-        lo[nc] = bqdn + bqTol(bqdn);
-        hi[nc++] = bqup - bqTol(bqup);
-        if (i < zmax - 1 && found(i + 1) != 0) {
-            lo[nc] = bqf(i + 1);
-            hi[nc++] = bqf(i + 1) + 0.01 * dbq;
-        }
-        if (i > zmin && found(i - 1) != 0) {
-            lo[nc] = bqf(i - 1) - 0.01 * dbq;
-            hi[nc++] = bqf(i - 1);
-        }
-        if (i == zmax - 1) {
-            lo[nc] = bqmin;
-            hi[nc++] = bqmin + 0.01 * dbq;
-        }
-        if (i == zmin) {
-            lo[nc] = bqmax - 0.01 * dbq;
-            hi[nc++] = bqmax;
-        }
-
-        bool filled = false;
-        for (int c = 0; c < nc && !filled; ++c) {
-            for (int k = 0; k <= 6 && !filled; ++k) {
-                const double sf = 1.0 + 0.5 * k;
-                if (trap(ma, m, lo[c], hi[c], sf, 1, 1, bqf, found, verb) > 0) filled = true;
-            }
-        }
-        if (!filled) {
-            std::fprintf(stderr, " T%c%d ?\n", polCHR(m.pol), i);
-            m.travresinspect(bqmin, bqmax);
-            wg.write(stderr);
-            wg.diagplot('e', 'r');
-            voskoerror("findmodes: missing mode");
-        }
+    const int miss = countedscan(ma, m, bqmin, bqmax, verb);
+    if (miss == NO_ORDERS) return;
+    if (miss >= 0) {
+        std::fprintf(stderr, " T%c%d ?\n", polCHR(m.pol), miss);
+        m.travresinspect(bqmin, bqmax);
+        wg.write(stderr);
+        wg.diagplot('e', 'r');
+        voskoerror("findmodes: missing mode");
     }
     ma.sort();
 }

@@ -42,6 +42,13 @@ int trap(ModeArray& ma, Mode& m, double bqmin, double bqmax, double sf, int sm, 
 int trap(ModeArray& ma, Mode& m, double bqmin, double bqmax, double sf, int sm, int lfsc,
          Dvector& bqf, Ivector& found, int verb);
 
+// Counted search of (bqmin, bqmax) with the trial mode m: one scan files the modes by the
+// node count of the trial field, then the orders that it missed are rescanned with ever
+// finer steps near their neighbours. Returns NO_ORDERS when no order lies in the interval,
+// -1 when every order was found, else the highest order that no scan could find.
+const int NO_ORDERS = -2;
+int countedscan(ModeArray& ma, Mode& m, double bqmin, double bqmax, int verb);
+
 // All modes with bq in (bqmin, bqmax) of wg between the sides bdtb at bpb and bdtt at bpt,
 // appended to ma. nstd = 1 searches with the weighted trial mode (interface weights ec,
 // one per layer). verb: 0 silent, 1 short marks, 2 labels.

@@ -19,28 +19,12 @@
 #include "structure/gengwed.h"
 #include "structure/wgcrs.h"
 #include "tests/testutil.h"
+#include "tests/crosssections.h"
 
 namespace {
 
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
-
-// The demo's rib: substrate 1.45 below x = 0, film 1.65 up to 0.73, a rib of the film's
-// index up to 1.0 for |y| < 1.25, air elsewhere; 1.55 um.
-WgCrs demorib()
-{
-    WgCrs g(2, 1);
-    g.hx(0) = 0.0;
-    g.hx(1) = 0.73;
-    g.hx(2) = 1.0;
-    g.hy(0) = -1.25;
-    g.hy(1) = 1.25;
-    g.lambda = 1.55;
-    const double n[4][3] = {{1.45, 1.45, 1.45}, {1.65, 1.65, 1.65}, {1.0, 1.65, 1.0}, {1.0, 1.0, 1.0}};
-    for (int l = 0; l <= 3; ++l)
-        for (int m = 0; m <= 2; ++m) g.n(l, m) = n[l][m];
-    return g;
-}
 
 std::set<std::string> files(const std::string& dir)
 {

@@ -11,51 +11,22 @@
 #include "eim/eim.h"
 #include "eim/zivaz.h"
 #include "structure/wgcrs.h"
+#include "tests/crosssections.h"
 
 namespace {
 
 using ::testing::ExitedWithCode;
 
-// Rib on a film: substrate ns below x = 0, film nf up to hs, the rib of width w
-// (centred at y = 0) up to ht, cladding nc elsewhere.
-WgCrs rib(double w, double ht, double hs, double ns, double nf, double nc, double lambda)
-{
-    WgCrs g(2, 1);
-    g.hx(0) = 0.0;
-    g.hx(1) = hs;
-    g.hx(2) = ht;
-    g.hy(0) = -0.5 * w;
-    g.hy(1) = 0.5 * w;
-    g.lambda = lambda;
-    for (int m = 0; m <= 2; ++m) {
-        g.n(0, m) = ns;
-        g.n(1, m) = nf;
-        g.n(2, m) = (m == 1) ? nf : nc;
-        g.n(3, m) = nc;
-    }
-    return g;
-}
-
-WgCrs silicon()
-{
-    return rib(0.5, 0.22, 0.09, 1.444, 3.476, 1.444, 1.55);
-}
-
-WgCrs demo()
-{
-    return rib(2.5, 1.0, 0.73, 1.45, 1.65, 1.0, 1.55);
-}
-
 const EIModeArray& solved(Polarization p)
 {
     static const EIModeArray te = [] {
         EIModeArray a;
-        zivaz(silicon(), TE, a, 1);
+        zivaz(siliconrib(), TE, a, 1);
         return a;
     }();
     static const EIModeArray tm = [] {
         EIModeArray a;
-        zivaz(demo(), TM, a, 1);
+        zivaz(demorib(), TM, a, 1);
         return a;
     }();
     return p == TE ? te : tm;

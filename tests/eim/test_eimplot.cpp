@@ -24,6 +24,7 @@
 #include "structure/gengwed.h"
 #include "structure/wgcrs.h"
 #include "tests/testutil.h"
+#include "tests/crosssections.h"
 
 namespace {
 
@@ -31,28 +32,11 @@ using ::testing::ExitedWithCode;
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
 
-// Rib 2.5 um wide: substrate 1.45 below x = 0, film 1.65 up to 0.73, rib of the film's
-// index up to 1.0 for |y| < 1.25, air elsewhere; 1.55 um.
-WgCrs rib()
-{
-    WgCrs g(2, 1);
-    g.hx(0) = 0.0;
-    g.hx(1) = 0.73;
-    g.hx(2) = 1.0;
-    g.hy(0) = -1.25;
-    g.hy(1) = 1.25;
-    g.lambda = 1.55;
-    const double n[4][3] = {{1.45, 1.45, 1.45}, {1.65, 1.65, 1.65}, {1.0, 1.65, 1.0}, {1.0, 1.0, 1.0}};
-    for (int l = 0; l <= 3; ++l)
-        for (int m = 0; m <= 2; ++m) g.n(l, m) = n[l][m];
-    return g;
-}
-
 // Fundamental mode of the rib.
 EIMode fundamental(Polarization p)
 {
     EIModeArray ma;
-    zivaz(rib(), p, ma, 1);
+    zivaz(demorib(), p, ma, 1);
     if (ma.num < 1) ADD_FAILURE() << "no mode";
     return ma.num > 0 ? ma(0) : EIMode();
 }

@@ -17,6 +17,7 @@
 #include "slab/slamarr.h"
 #include "slab/vosko.h"
 #include "structure/wgcrs.h"
+#include "tests/crosssections.h"
 
 namespace {
 
@@ -24,41 +25,10 @@ using ::testing::ExitedWithCode;
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
 
-// Mesh from boundaries and rows of indices, n[l][m] = layer l in slice m.
-WgCrs mesh(const std::vector<double>& hx, const std::vector<double>& hy, double lambda,
-           const std::vector<std::vector<double>>& n)
-{
-    WgCrs g(static_cast<int>(hx.size()) - 1, static_cast<int>(hy.size()) - 1);
-    for (int i = 0; i <= g.nx; ++i) g.hx(i) = hx[i];
-    for (int i = 0; i <= g.ny; ++i) g.hy(i) = hy[i];
-    g.lambda = lambda;
-    for (int l = 0; l <= g.nx + 1; ++l)
-        for (int m = 0; m <= g.ny + 1; ++m) g.n(l, m) = n[l][m];
-    return g;
-}
-
-// Rib of width w centred at y = 0: substrate ns, film nf up to hs, rib up to ht,
-// cladding nc.
-WgCrs rib(double w, double ht, double hs, double ns, double nf, double nc, double lambda)
-{
-    return mesh({0.0, hs, ht}, {-0.5 * w, 0.5 * w}, lambda,
-                {{ns, ns, ns}, {nf, nf, nf}, {nc, nf, nc}, {nc, nc, nc}});
-}
-
-WgCrs silicon()
-{
-    return rib(0.5, 0.22, 0.09, 1.444, 3.476, 1.444, 1.55);
-}
-
-WgCrs demo()
-{
-    return rib(2.5, 1.0, 0.73, 1.45, 1.65, 1.0, 1.55);
-}
-
 // Thick rib with several vertical modes in its reference slice.
 WgCrs thick()
 {
-    return rib(4.0, 3.0, 2.0, 1.45, 1.65, 1.0, 1.55);
+    return filmrib(4.0, 3.0, 2.0, 1.45, 1.65, 1.0, 1.55);
 }
 
 std::vector<double> neffs(const EIModeArray& a)
@@ -172,7 +142,7 @@ TEST(ZivazLog, LayoutOfTheListing)
         WgCrs g;
         Polarization p;
     };
-    const std::vector<Case> cs = {{silicon(), TE}, {demo(), TM}};
+    const std::vector<Case> cs = {{siliconrib(), TE}, {demorib(), TM}};
     for (const Case& c : cs) {
         EIModeArray q;
         CaptureStderr();
@@ -258,12 +228,12 @@ TEST(Zivaz, OrderVerticalModeByVerticalMode)
 TEST(Zivaz, LeakyAgainstTheOuterSlices)
 {
     // The demo rib's outer slices guide; a strip's outer slices do not.
-    const WgCrs strip = mesh({0.0, 0.22}, {-0.25, 0.25}, 1.55,
+    const WgCrs strip = crsmesh({0.0, 0.22}, {-0.25, 0.25}, 1.55,
                              {{1.444, 1.444, 1.444}, {1.444, 3.476, 1.444}, {1.444, 1.444, 1.444}});
     // (The strip's TM effective slab has negative permittivities beside the core and no
     // mode.)
     int leaky = 0;
-    for (const WgCrs& g : {demo(), thick(), strip}) {
+    for (const WgCrs& g : {demorib(), thick(), strip}) {
         const double lv = leakylevel(g);
         for (Polarization p : {TE, TM}) {
             if (g.nx == 1 && p == TM) continue;
@@ -284,7 +254,7 @@ TEST(Zivaz, LeakyAgainstTheOuterSlices)
 
 TEST(Zivaz, UnitPowerSymmetryOrthogonality)
 {
-    for (const WgCrs& g : {demo(), silicon(), thick()}) {
+    for (const WgCrs& g : {demorib(), siliconrib(), thick()}) {
         for (Polarization p : {TE, TM}) {
             EIModeArray a;
             zivaz(g, p, a, 1);
@@ -299,7 +269,7 @@ TEST(Zivaz, UnitPowerSymmetryOrthogonality)
         }
     }
     EIModeArray a;
-    zivaz(demo(), TE, a, 1);
+    zivaz(demorib(), TE, a, 1);
     ASSERT_GE(a.num, 2);
     const Fcomp pc = principalcomp(TE);
     for (double x : {0.2, 0.8, 1.2}) {
@@ -316,7 +286,7 @@ TEST(Zivaz, LaterallyUniformCrossSection)
 {
     // No lateral contrast: every slice's effective permittivity is the slab mode's
     // squared index, and nothing confines a mode laterally.
-    const WgCrs flat = mesh({0.0, 2.0}, {-1.0, 1.0}, 1.55,
+    const WgCrs flat = crsmesh({0.0, 2.0}, {-1.0, 1.0}, 1.55,
                             {{1.45, 1.45, 1.45}, {1.65, 1.65, 1.65}, {1.0, 1.0, 1.0}});
     ModeArray vm;
     ASSERT_EQ(modeanalysis(SegWgCrs(flat)(1), TE, vm, 1), 2);
@@ -333,7 +303,7 @@ TEST(Zivaz, LaterallyUniformCrossSection)
     EXPECT_EQ(a.num, 0);
 
     // A rib much wider than the wavelength approaches the slab mode of its centre.
-    const WgCrs wide = rib(40.0, 1.0, 0.5, 1.45, 1.65, 1.0, 1.55);
+    const WgCrs wide = filmrib(40.0, 1.0, 0.5, 1.45, 1.65, 1.0, 1.55);
     ModeArray cm;
     ASSERT_GT(modeanalysis(SegWgCrs(wide)(1), TE, cm, 1), 0);
     EIModeArray w;
@@ -405,7 +375,7 @@ SegWgCrs layersplit(const WgCrs& g, int l)
 
 TEST(Zivaz, Invariances)
 {
-    for (const WgCrs& g : {demo(), silicon()}) {
+    for (const WgCrs& g : {demorib(), siliconrib()}) {
         for (Polarization p : {TE, TM}) {
             EIModeArray a;
             zivaz(g, p, a, 1);
@@ -428,7 +398,7 @@ TEST(Zivaz, Invariances)
 
 TEST(Zivaz, InnerSlicesWithoutModes)
 {
-    const WgCrs clad = mesh({0.0, 0.5}, {-1.0, 1.0}, 1.55,
+    const WgCrs clad = crsmesh({0.0, 0.5}, {-1.0, 1.0}, 1.55,
                             {{1.45, 1.45, 1.45}, {1.45, 1.45, 1.45}, {1.45, 1.45, 1.45}});
     EIModeArray a;
     a.add(EIMode());
@@ -440,7 +410,7 @@ TEST(Zivaz, InnerSlicesWithoutModes)
 
 TEST(Zivaz, ConcurrentSolvesAgreeWithSerialOnes)
 {
-    const std::vector<WgCrs> gs = {demo(), silicon(), thick(), demo()};
+    const std::vector<WgCrs> gs = {demorib(), siliconrib(), thick(), demorib()};
     const std::vector<Polarization> ps = {TE, TE, TE, TM};
     std::vector<std::vector<double>> serial(4), par(4);
     for (int t = 0; t < 4; ++t) {
@@ -465,7 +435,7 @@ TEST(Zivaz, ConcurrentSolvesAgreeWithSerialOnes)
 TEST(ZivazDeath, BadInput)
 {
     EIModeArray a;
-    const SegWgCrs st(silicon());
+    const SegWgCrs st(siliconrib());
     EXPECT_EXIT(zivaz(st, TE, 3, a, 1), ExitedWithCode(1), "\nveims: zivaz: reference slice out of range.\n");
     EXPECT_EXIT(zivaz(SegWgCrs(0), TE, a, 1), ExitedWithCode(1), "\nveims: zivaz: ny < 1.\n");
     EXPECT_EXIT(zivaz(SegWgCrs(), TE, -1, a, 1), ExitedWithCode(1), "zivaz: ny < 1");

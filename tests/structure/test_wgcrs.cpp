@@ -10,6 +10,7 @@
 
 #include "structure/wgcrs.h"
 #include "tests/testutil.h"
+#include "tests/crosssections.h"
 
 namespace {
 
@@ -44,27 +45,6 @@ Waveguide slab(const std::vector<double>& hx, const std::vector<double>& n, doub
 {
     Waveguide wg(static_cast<int>(hx.size()) - 1, dvec(hx), lambda, dvec(n));
     return wg;
-}
-
-// Mesh from its boundaries and its rows (one row per layer along x, one entry per slice).
-WgCrs mesh(const std::vector<double>& hx, const std::vector<double>& hy, double lambda,
-           const std::vector<std::vector<double>>& rows)
-{
-    WgCrs g(static_cast<int>(hx.size()) - 1, static_cast<int>(hy.size()) - 1);
-    g.hx = dvec(hx);
-    g.hy = dvec(hy);
-    g.lambda = lambda;
-    for (int l = 0; l <= g.nx + 1; ++l)
-        for (int m = 0; m <= g.ny + 1; ++m) g.n(l, m) = rows[l][m];
-    return g;
-}
-
-// The rib waveguide of the demo program: substrate 1.45, film 1.65 of 0.73 um, a rib of
-// the film's index 2.5 um wide and 0.27 um high, air above and beside, lambda 1.55 um.
-WgCrs rib()
-{
-    return mesh({0.0, 0.73, 1.0}, {-1.25, 1.25}, 1.55,
-                {{1.45, 1.45, 1.45}, {1.65, 1.65, 1.65}, {1.0, 1.65, 1.0}, {1.0, 1.0, 1.0}});
 }
 
 // Refractive index of the mesh at (x, y) through its own lookup.
@@ -169,14 +149,14 @@ TEST(CrsWgCrs, ConstructionAndDeepCopies)
     EXPECT_EQ(s.n.r, 5);
     EXPECT_EQ(s.n.c, 4);
 
-    WgCrs g = rib();
+    WgCrs g = demorib();
     WgCrs c(g);
     WgCrs a;
     a = g;
     c.hx(1) = 0.5;
     c.n(2, 0) = 3.0;
     a.hy(0) = -2.0;
-    expectsamemesh(g, rib());
+    expectsamemesh(g, demorib());
     EXPECT_EQ(a.hy(0), -2.0);
     a.strip();
     EXPECT_EQ(a.nx, 0);
@@ -184,12 +164,12 @@ TEST(CrsWgCrs, ConstructionAndDeepCopies)
     EXPECT_EQ(a.hx.nel, 0);
     EXPECT_EQ(a.hy.nel, 0);
     EXPECT_EQ(a.n.dim, 0);
-    expectsamemesh(g, rib());
+    expectsamemesh(g, demorib());
 }
 
 TEST(CrsWgCrs, PointLookupBelongsToLowerRectangle)
 {
-    WgCrs g = mesh({0.0, 1.0}, {0.0, 1.0}, 1.0,
+    WgCrs g = crsmesh({0.0, 1.0}, {0.0, 1.0}, 1.0,
                    {{1.0, 1.1, 1.2}, {2.0, 2.1, 2.2}, {3.0, 3.1, 3.2}});
     struct Case {
         double x, y;
@@ -225,7 +205,7 @@ TEST(CrsWgCrs, PointLookupBelongsToLowerRectangle)
 
 TEST(CrsWgCrs, ConnectionAndBoundaryMatch)
 {
-    const WgCrs g = rib();
+    const WgCrs g = demorib();
     struct Case {
         int l0, m0, l1, m1, r;
     };
@@ -299,7 +279,7 @@ TEST(CrsSegWgCrs, ConstructionCopiesAndInit)
 
 TEST(CrsSegWgCrs, ClearedCrossSectionIsSafe)
 {
-    SegWgCrs s{rib()};
+    SegWgCrs s{demorib()};
     s.clear();
     EXPECT_EQ(s.ny, -1);
     EXPECT_EQ(s.hy.nel, 0);
@@ -322,7 +302,7 @@ TEST(CrsSegWgCrs, ClearedCrossSectionIsSafe)
     s.xtranslate(1.0);
     s.ytranslate(1.0);
     // Assigning a full cross-section to a cleared one, and init, give it slices again.
-    c = SegWgCrs{rib()};
+    c = SegWgCrs{demorib()};
     EXPECT_EQ(c.ny, 1);
     EXPECT_EQ(c.n(0.9, 0.0), 1.65);
     a.init(slab({0.0, 1.0}, {1.0, 3.0, 1.0}));
@@ -331,7 +311,7 @@ TEST(CrsSegWgCrs, ClearedCrossSectionIsSafe)
 
 TEST(CrsSegWgCrsDeathTest, ClearedCrossSectionHasNoSlicesToUse)
 {
-    SegWgCrs s{rib()};
+    SegWgCrs s{demorib()};
     s.clear();
     EXPECT_EXIT(s.lambda(), ExitedWithCode(1), structmsg("SegWgCrs: no slices"));
     EXPECT_EXIT(s.n(0.5, 0.0), ExitedWithCode(1), structmsg("SegWgCrs: no slices"));
@@ -343,7 +323,7 @@ TEST(CrsSegWgCrsDeathTest, ClearedCrossSectionHasNoSlicesToUse)
 
 TEST(CrsSegWgCrs, LookupsBelongToLowerSliceAndLayer)
 {
-    SegWgCrs s{rib()};
+    SegWgCrs s{demorib()};
     struct Y {
         double y;
         int s;
@@ -395,7 +375,7 @@ TEST(CrsSegWgCrs, LookupsBelongToLowerSliceAndLayer)
 
 TEST(CrsConversion, RibToSlicesAndBack)
 {
-    const WgCrs g = rib();
+    const WgCrs g = demorib();
     const SegWgCrs s(g);
     ASSERT_EQ(s.ny, 1);
     EXPECT_EQ(values(s.hy), (std::vector<double>{-1.25, 1.25}));
@@ -427,7 +407,7 @@ TEST(CrsConversion, RibToSlicesAndBack)
 
 TEST(CrsConversion, UniformColumnsKeepThreeLayersAndConvertBack)
 {
-    const WgCrs g = mesh({0.0, 0.5, 1.0}, {-1.0, 0.0, 1.0}, 1.3,
+    const WgCrs g = crsmesh({0.0, 0.5, 1.0}, {-1.0, 0.0, 1.0}, 1.3,
                          {{1.45, 1.45, 1.0, 1.45},
                           {1.45, 1.5, 1.6, 1.45},
                           {1.45, 1.6, 1.5, 1.45},
@@ -449,7 +429,7 @@ TEST(CrsConversion, BoundaryNoColumnNeedsDisappears)
 {
     // Every column has the same index on both sides of x = 0.4: the round trip drops that
     // boundary and keeps the index everywhere.
-    const WgCrs g = mesh({0.0, 0.4, 1.0}, {0.0, 2.0}, 1.55,
+    const WgCrs g = crsmesh({0.0, 0.4, 1.0}, {0.0, 2.0}, 1.55,
                          {{1.0, 1.2, 1.0}, {3.0, 3.4, 2.0}, {3.0, 3.4, 2.0}, {1.0, 1.0, 1.0}});
     const WgCrs b = SegWgCrs(g).wgcrs();
     EXPECT_EQ(b.nx, 1);
@@ -504,7 +484,7 @@ TEST(CrsConversion, UnionOfSliceBoundariesProbedAtMidpoints)
 
 TEST(CrsConversion, RotationSwapsTheAxes)
 {
-    const SegWgCrs s{rib()};
+    const SegWgCrs s{demorib()};
     const SegWgCrs r = s.rotate();
     ASSERT_EQ(r.ny, 2);
     EXPECT_EQ(values(r.hy), (std::vector<double>{0.0, 0.73, 1.0}));
@@ -587,20 +567,20 @@ TEST(CrsConversion, DefaultWindow)
 
 TEST(CrsConversionDeathTest, ConsistencyAndConversionErrors)
 {
-    SegWgCrs s{rib()};
+    SegWgCrs s{demorib()};
     s(2).lambda = 1.5500001;
     EXPECT_EXIT(s.consistency(), ExitedWithCode(1), structmsg("SegWgCrs: lambda not unique"));
     EXPECT_EXIT(s.wgcrs(), ExitedWithCode(1), structmsg("SegWgCrs: lambda not unique"));
 
-    SegWgCrs t{rib()};
+    SegWgCrs t{demorib()};
     t(1).special = 1;
     EXPECT_EXIT(t.consistency(), ExitedWithCode(1), structmsg("SegWgCrs: wg.special not unique"));
 
-    SegWgCrs u{rib()};
+    SegWgCrs u{demorib()};
     u(1).n(0) = 0.9;
     EXPECT_EXIT(u.consistency(), ExitedWithCode(1), structmsg("Waveguide: consistency, n: magnitude"));
 
-    SegWgCrs v{rib()};
+    SegWgCrs v{demorib()};
     v.ny = -2;
     EXPECT_EXIT(v.wgcrs(), ExitedWithCode(1), structmsg("SegWgCrs: circuit: ny"));
     v.ny = 1;
@@ -632,7 +612,7 @@ TEST(CrsConversionDeathTest, MeshRefusesSlicesOfPermittivities)
 TEST(CrsSegWgCrsText, FileRoundTrip)
 {
     ScopedTempDir tmp;
-    SegWgCrs s{rib()};
+    SegWgCrs s{demorib()};
     s(1).n(2) = 1.6543210987654;
     FILE* f = std::fopen("crs.txt", "w");
     ASSERT_NE(f, nullptr);
@@ -677,7 +657,7 @@ TEST(CrsSegWgCrsText, FileRoundTrip)
 
 TEST(CrsSegWgCrsText, ConsoleForm)
 {
-    SegWgCrs s{rib()};
+    SegWgCrs s{demorib()};
     CaptureStderr();
     s.write(stderr);
     const std::string out = GetCapturedStderr();
