@@ -4,8 +4,9 @@
 #   make bench  release build and run the benchmarks
 
 PACKAGES := cmake ninja-build g++ libeigen3-dev libgtest-dev libbenchmark-dev
-# GNU Octave runs the MATLAB scripts that the library writes, in the script tests.
-SCRIPT_PACKAGES := octave gnuplot-nox ghostscript fonts-freefont-otf epstool
+# GNU Octave runs the MATLAB scripts that the library writes, in the script tests; the
+# field viewers run in its Qt toolkit under a virtual X display.
+SCRIPT_PACKAGES := octave gnuplot-nox ghostscript fonts-freefont-otf epstool xvfb xauth
 JOBS ?= $(shell nproc)
 OUT ?= out
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -393,6 +394,30 @@ TEST_F(OctaveScripts, SlabProfileAndSections)
                                 "assert(all(isfinite(cell2mat(c(:)))));"),
               "");
     EXPECT_TRUE(exists("tTEEy00L.eps"));
+}
+
+}  // namespace
+
+namespace {
+
+// The frame player runs three numbered frame scripts, one after another, and plays them.
+TEST_F(OctaveScripts, FramePlayerRunsItsFrames)
+{
+    for (int k = 0; k < 3; ++k) {
+        char frame[16];
+        snprintf(frame, sizeof frame, "frameE%02d.m", k);
+        FILE* f = fopen(frame, "w");
+        ASSERT_NE(f, nullptr);
+        // Each frame leaves a mark that the player must have run it.
+        fprintf(f, "figure; plot([0 1], [0 %d]); fclose(fopen('ran%02d.txt', 'w'));\n", k + 1, k);
+        fclose(f);
+    }
+    char name[16] = "frameE00";
+    script("playE.m", "Mode interference", [&](FILE* f, char*) { mlout_play(f, name, 3); });
+    EXPECT_STREQ(name, "frameE02");
+    EXPECT_EQ(run("playE.m"), "");
+    for (const char* mark : {"ran00.txt", "ran01.txt", "ran02.txt"})
+        EXPECT_TRUE(std::ifstream(mark).good()) << mark;
 }
 
 }  // namespace

@@ -244,20 +244,34 @@ TEST(StructPlotDeath, UnopenableScriptEndsTheProgramNamingTheFile)
     EXPECT_EQ(readfile("n02.m"), expect);
 }
 
-TEST(OctaveScripts, SlabIndexPlotRunsAndPrints)
+// Runs a written index plot script in Octave; "" when it ran and printed its figure.
+std::string runindexplot(const std::string& base)
+{
+    const std::string cmd = "octave-cli --no-window-system --norc --eval \"graphics_toolkit('gnuplot'); " +
+                            base + "\" > octave.log 2>&1 < /dev/null";
+    const int st = std::system(cmd.c_str());
+    if (!(WIFEXITED(st) && WEXITSTATUS(st) == 0)) return "Octave failed:\n" + readfile("octave.log");
+    struct stat eps;
+    if (stat((base + ".eps").c_str(), &eps) != 0 || eps.st_size == 0)
+        return "no figure " + base + ".eps:\n" + readfile("octave.log");
+    return "";
+}
+
+// The index plots of a slab, a segmented structure and a channel cross-section run in
+// Octave and print their figures.
+TEST(OctaveScripts, IndexPlotsRunAndPrint)
 {
     if (std::system("command -v octave-cli > /dev/null 2>&1") != 0) GTEST_SKIP() << "octave-cli not installed";
     ScopedTempDir tmp;
     const int old = Mlop_Print;
     Mlop_Print = 1;
-    const Waveguide wg = slab({0.0, 1.0, 2.0}, {1.45, 3.5, 1.0, 1.2}, 1.55);
     CaptureStderr();
-    wg.plot('0', '1');
+    slab({0.0, 1.0, 2.0}, {1.45, 3.5, 1.0, 1.2}, 1.55).plot('0', '1');
+    rib().plot('0', '2');
+    ridge().plot('0', '3');
     GetCapturedStderr();
     Mlop_Print = old;
-    const int st = std::system(
-        "octave-cli --no-window-system --norc --eval \"graphics_toolkit('gnuplot'); n01\" > octave.log 2>&1");
-    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << readfile("octave.log");
-    struct stat eps;
-    EXPECT_TRUE(stat("n01.eps", &eps) == 0 && eps.st_size > 0) << readfile("octave.log");
+    EXPECT_EQ(runindexplot("n01"), "");
+    EXPECT_EQ(runindexplot("n02"), "");
+    EXPECT_EQ(runindexplot("n03"), "");
 }
