@@ -25,23 +25,13 @@
 #include "structure/wgcrs.h"
 #include "tests/testutil.h"
 #include "tests/crosssections.h"
+#include "tests/eim/demomodes.h"
 
 namespace {
 
 using ::testing::ExitedWithCode;
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
-
-// Fundamental mode of the rib.
-EIMode fundamental(Polarization p)
-{
-    EIModeArray ma;
-    zivaz(demorib(), p, ma, 1);
-    if (ma.num < 1) ADD_FAILURE() << "no mode";
-    return ma.num > 0 ? ma(0) : EIMode();
-}
-
-const Rect DISP(-1.0, -2.75, 1.5, 2.75);
 
 bool exists(const std::string& name)
 {

@@ -1,0 +1,26 @@
+#ifndef TESTS_EIM_DEMOMODES_H
+#define TESTS_EIM_DEMOMODES_H
+
+// The demo rib's fundamental channel mode and its plot window, for the plot and viewer
+// tests.
+
+#include <gtest/gtest.h>
+
+#include "eim/eim.h"
+#include "eim/zivaz.h"
+#include "structure/wgcrs.h"
+#include "tests/crosssections.h"
+
+// Fundamental mode of the demo rib.
+inline EIMode fundamental(Polarization p)
+{
+    EIModeArray ma;
+    zivaz(demorib(), p, ma, 1);
+    if (ma.num < 1) ADD_FAILURE() << "no mode";
+    return ma.num > 0 ? ma(0) : EIMode();
+}
+
+// The demo program's plot window.
+const Rect DISP(-1.0, -2.75, 1.5, 2.75);
+
+#endif
