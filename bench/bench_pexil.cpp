@@ -1,6 +1,7 @@
 // Whole phase shifter sweeps: 16 sizes of the doped region x 25 wavelengths of a silicon
 // rib with a lateral junction, on one and on four workers.
 
+#include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
 #include <xmmintrin.h>
@@ -75,15 +76,18 @@ void BM_PexilSweep(benchmark::State& state)
 }
 BENCHMARK(BM_PexilSweep)->Arg(1)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// Speed-up of four workers over one worker on the same sweep.
+// Speed-up of four workers over one worker on the same sweep, from the best of three
+// runs of each, so that a burst of other load on the machine does not decide it.
 void BM_PexilSpeedup(benchmark::State& state)
 {
     _mm_setcsr(_mm_getcsr() | 0x8040);
     setrecord();
-    double t1 = 0.0, t4 = 0.0;
+    double t1 = 1e300, t4 = 1e300;
     for (auto _ : state) {
-        t1 += sweep(1);
-        t4 += sweep(PEXIL_WORKERS);
+        for (int k = 0; k < 3; ++k) {
+            t1 = std::min(t1, sweep(1));
+            t4 = std::min(t4, sweep(PEXIL_WORKERS));
+        }
     }
     state.counters["speedup"] = t1 / t4;
 }

@@ -6,7 +6,9 @@
 #include "eim/zivaz.h"
 
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
+#include <string>
 
 #include "slab/vosko.h"
 
@@ -14,32 +16,63 @@ namespace {
 
 const double TWOPI = 6.283185307179586;
 
-void dashes()
+// The log of one solve is collected and written in a few pieces, each before a step that
+// may print or end the program: concurrent solves then cost few writes on the shared
+// error stream, and their logs do not interleave line by line.
+void logf(std::string& log, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+void logf(std::string& log, const char* fmt, ...)
 {
-    std::fputs("-----------------------------------------------------\n", stderr);
+    char buf[256];
+    va_list ap;
+    va_start(ap, fmt);
+    const int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    if (n < 0) return;
+    if (static_cast<size_t>(n) < sizeof buf) {
+        log.append(buf, static_cast<size_t>(n));
+        return;
+    }
+    std::string big(static_cast<size_t>(n) + 1, '\0');
+    va_start(ap, fmt);
+    std::vsnprintf(&big[0], big.size(), fmt, ap);
+    va_end(ap);
+    log.append(big.data(), static_cast<size_t>(n));
 }
 
-void loghead(const WgCrs& crs, Polarization pol, double lambda, double k0, int rs, int nxp)
+void logflush(std::string& log)
 {
-    std::fputs("\n------------- Plovek - ZIVAZ --------------- 2010 ---\n", stderr);
-    std::fputs(pol == TM ? "TM, " : "TE, ", stderr);
-    std::fprintf(stderr, "Lambda: %.10g, K0: %g, ", lambda, k0);
-    std::fprintf(stderr, "RSlice: %d,  #VModes: %d\n", rs, nxp);
-    dashes();
-    std::fprintf(stderr, "    Nx: %d  Ny: %d\n", crs.nx, crs.ny);
-    std::fputs("    Hx: ", stderr);
-    for (int i = 0; i <= crs.nx; ++i) std::fprintf(stderr, "%6.10g  ", crs.hx(i));
-    std::fputs("\n", stderr);
-    std::fputs("    Hy: ", stderr);
-    for (int i = 0; i <= crs.ny; ++i) std::fprintf(stderr, "%6.10g  ", crs.hy(i));
-    std::fputs("\n", stderr);
-    std::fputs("     N: ", stderr);
+    if (log.empty()) return;
+    std::fwrite(log.data(), 1, log.size(), stderr);
+    log.clear();
+}
+
+void dashes(std::string& log)
+{
+    log += "-----------------------------------------------------\n";
+}
+
+void loghead(std::string& log, const WgCrs& crs, Polarization pol, double lambda, double k0, int rs,
+             int nxp)
+{
+    log += "\n------------- Plovek - ZIVAZ --------------- 2010 ---\n";
+    log += (pol == TM) ? "TM, " : "TE, ";
+    logf(log, "Lambda: %.10g, K0: %g, ", lambda, k0);
+    logf(log, "RSlice: %d,  #VModes: %d\n", rs, nxp);
+    dashes(log);
+    logf(log, "    Nx: %d  Ny: %d\n", crs.nx, crs.ny);
+    log += "    Hx: ";
+    for (int i = 0; i <= crs.nx; ++i) logf(log, "%6.10g  ", crs.hx(i));
+    log += "\n";
+    log += "    Hy: ";
+    for (int i = 0; i <= crs.ny; ++i) logf(log, "%6.10g  ", crs.hy(i));
+    log += "\n";
+    log += "     N: ";
     for (int l = crs.nx + 1; l >= 0; --l) {
-        for (int s = 0; s <= crs.ny + 1; ++s) std::fprintf(stderr, "%6.10g  ", crs.n(l, s));
-        if (l > 0) std::fputs("\n        ", stderr);
+        for (int s = 0; s <= crs.ny + 1; ++s) logf(log, "%6.10g  ", crs.n(l, s));
+        if (l > 0) log += "\n        ";
     }
-    std::fputs("\n", stderr);
-    dashes();
+    log += "\n";
+    dashes(log);
 }
 
 // 1 when both slabs hold exactly the same values.
@@ -54,11 +87,11 @@ bool identical(const Waveguide& a, const Waveguide& b)
     return true;
 }
 
-void logrow(const char* label, const Dvector& v)
+void logrow(std::string& log, const char* label, const Dvector& v)
 {
-    std::fputs(label, stderr);
-    for (int i = 0; i < v.nel; ++i) std::fprintf(stderr, "%6.4g  ", v(i));
-    std::fputs("\n", stderr);
+    log += label;
+    for (int i = 0; i < v.nel; ++i) logf(log, "%6.4g  ", v(i));
+    log += "\n";
 }
 
 }  // namespace
@@ -128,7 +161,11 @@ int zivaz(SegWgCrs st, Polarization pol, int rsn, EIModeArray& ma, int quiet)
     const int nxp = xpa.num;
     const Waveguide& rwg = st.wgvec[rs];
 
-    if (quiet != 1) loghead(crs, pol, lambda, k0, rs, nxp);
+    std::string log;
+    if (quiet != 1) {
+        loghead(log, crs, pol, lambda, k0, rs, nxp);
+        logflush(log);
+    }
 
     // Leaky level: the highest mode of either polarisation of the outer slices.
     // Only the largest index counts, so an outer slice identical to the other one adds
@@ -164,7 +201,7 @@ int zivaz(SegWgCrs st, Polarization pol, int rsn, EIModeArray& ma, int quiet)
     EIMode m;
     for (int i = 0; i < nxp; ++i) {
         const Mode& vm = xpa.mvec[i];
-        if (quiet != 1) std::fprintf(stderr, "v(%d):\n", i);
+        if (quiet != 1) logf(log, "v(%d):\n", i);
         const double nvq = vm.neff * vm.neff;
 
         for (int l = 0; l <= nx + 1; ++l) {
@@ -218,16 +255,17 @@ int zivaz(SegWgCrs st, Polarization pol, int rsn, EIModeArray& ma, int quiet)
         m.hwg_ec = ec;
 
         if (quiet != 1) {
-            logrow("eps_eff:  ", hwg.n);
+            logrow(log, "eps_eff:  ", hwg.n);
             if (pol == TM) {
-                logrow("eps_c:    ", ec);
-                logrow("q:        ", q);
+                logrow(log, "eps_c:    ", ec);
+                logrow(log, "q:        ", q);
             }
         }
 
         const double eemin = vm.wg.defaultepseffmin();
         const double eemax = vm.wg.defaultepseffmax();
         ModeArray hma;
+        logflush(log);
         zivaz_hsolve(hwg, ec, eemin, eemax, hma);
 
         for (int j = 0; j < hma.num; ++j) {
@@ -236,18 +274,20 @@ int zivaz(SegWgCrs st, Polarization pol, int rsn, EIModeArray& ma, int quiet)
             m.beta = hm.beta;
             m.neff = hm.neff;
             m.hmp = hm;
+            logflush(log);
             m.normalize(1.0);
             m.leaky = (leaklevel >= m.neff) ? 1 : 0;
             ma.add(m);
             if (quiet != 1) {
-                std::fprintf(stderr, "T%c_(%d, %d), neff = %g", polCHR(pol), i, j, m.neff);
-                if (m.leaky) std::fputs(" (leaky !)", stderr);
-                std::fputs("\n", stderr);
+                logf(log, "T%c_(%d, %d), neff = %g", polCHR(pol), i, j, m.neff);
+                if (m.leaky) log += " (leaky !)";
+                log += "\n";
             }
         }
-        if (quiet != 1) std::fputs("   - - -\n", stderr);
+        if (quiet != 1) log += "   - - -\n";
     }
-    if (quiet != 1) std::fputs("\n", stderr);
+    if (quiet != 1) log += "\n";
+    logflush(log);
     return ma.num;
 }
 
