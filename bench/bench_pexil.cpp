@@ -14,29 +14,14 @@
 
 #include "apps/pexil/sweep.h"
 #include "apps/pexil/wpnprofiledef.h"
+#include "tests/apps/pexilrecord.h"
 
 namespace {
 
 void setrecord()
 {
-    phaseshifter p;
-    p.ns = 1.444;
-    p.nf = 3.476;
-    p.na = 3.4745;
-    p.nab = 3.4742;
-    p.nc = 1.444;
-    p.w = 0.5;
-    p.h = 0.22;
-    p.d = 0.13;
-    p.hc = 1.0;
-    p.lambda_min = 1.5;
-    p.lambda_max = 1.6;
-    p.lam_sweepnum = 25;
+    phaseshifter p = siliconsweep(3.4742, 25, 0.3, 16);
     p.ishoriz = true;
-    p.npratio = 1.0;
-    p.pdwidth_min = 0.0;
-    p.pdwidth_max = 0.3;
-    p.pdwidth_sweepnum = 16;
     psstruct = p;
 }
 

@@ -8,21 +8,15 @@
 #include "slab/slamarr.h"
 #include "slab/vosko.h"
 #include "structure/waveguide.h"
+#include "tests/slabs.h"
 
 namespace {
 
-Waveguide makeslab(const std::vector<double>& h, const std::vector<double>& nv, double lambda)
-{
-    const int nx = static_cast<int>(h.size()) - 1;
-    Dvector hx(nx + 1), n(nx + 2);
-    for (int i = 0; i <= nx; ++i) hx(i) = h[i];
-    for (int i = 0; i <= nx + 1; ++i) n(i) = nv[i];
-    return Waveguide(nx, hx, lambda, n);
-}
+using testslabs::slab;
 
 void BM_modeanalysis_silicon(benchmark::State& state)
 {
-    const Waveguide wg = makeslab({0.0, 0.22}, {1.444, 3.476, 1.444}, 1.55);
+    const Waveguide wg = slab({0.0, 0.22}, {1.444, 3.476, 1.444}, 1.55);
     const Polarization pol = state.range(0) == 0 ? TE : TM;
     ModeArray ma;
     for (auto _ : state) {
@@ -35,7 +29,7 @@ void BM_modeanalysis_fivelayer(benchmark::State& state)
 {
     // Silica substrate, silicon core, silica gap, nitride-like layer, air.
     const Waveguide wg =
-        makeslab({0.0, 0.22, 0.42, 0.57}, {1.444, 3.476, 1.444, 2.0, 1.0}, 1.55);
+        slab({0.0, 0.22, 0.42, 0.57}, {1.444, 3.476, 1.444, 2.0, 1.0}, 1.55);
     const Polarization pol = state.range(0) == 0 ? TE : TM;
     ModeArray ma;
     for (auto _ : state) {
@@ -47,7 +41,7 @@ BENCHMARK(BM_modeanalysis_fivelayer)->Arg(0)->Arg(1)->Unit(benchmark::kMicroseco
 void BM_modeanalysis_fivelayer_symmetric(benchmark::State& state)
 {
     const Waveguide wg =
-        makeslab({0.0, 1.0, 2.0, 3.0}, {1.45, 1.5, 1.45, 1.5, 1.45}, 1.55);
+        slab({0.0, 1.0, 2.0, 3.0}, {1.45, 1.5, 1.45, 1.5, 1.45}, 1.55);
     ModeArray ma;
     for (auto _ : state) {
         benchmark::DoNotOptimize(modeanalysis(wg, TE, ma, 1));
@@ -57,7 +51,7 @@ BENCHMARK(BM_modeanalysis_fivelayer_symmetric)->Unit(benchmark::kMicrosecond);
 
 void BM_modespectrum_100(benchmark::State& state)
 {
-    const Waveguide wg = makeslab({0.0, 0.22}, {1.444, 3.476, 1.444}, 1.55);
+    const Waveguide wg = slab({0.0, 0.22}, {1.444, 3.476, 1.444}, 1.55);
     const Interval cw(-3.0, 3.22);
     ModeArray ma;
     for (auto _ : state) {

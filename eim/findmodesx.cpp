@@ -16,25 +16,6 @@ namespace {
 
 const double TWOPI = 6.283185307179586;
 
-void mark(int verb, const char* shortmark, const char* label)
-{
-    if (verb == 1) std::fputs(shortmark, stderr);
-    if (verb >= 2) std::fputs(label, stderr);
-}
-
-// The weights of the two parts of a split at layer sl, aligned with the layers that
-// Waveguide::split gives each part (the shared layer sl goes to both, a dummy layer
-// repeats its neighbour).
-void splitweights(const Waveguide& wg, const Dvector& ec, int sl, Dvector& eca, Dvector& ecb)
-{
-    Waveguide w = wg;
-    w.n = ec;
-    Waveguide wa, wb;
-    w.split(sl, wa, wb);
-    eca = wa.n;
-    ecb = wb.n;
-}
-
 double vecmin(const Dvector& v)
 {
     double r = v.m[0];
@@ -151,153 +132,16 @@ int trapX(ModeArray& ma, Mode& m, double bqmin, double bqmax, double sf, int sm,
     return newv;
 }
 
-void findmodesX(Waveguide wg, Polarization pol, Boundary_type bdtb, double bpb,
-                Boundary_type bdtt, double bpt, double bqmin, double bqmax, ModeArray& ma,
-                int verb, Dvector ec)
+namespace {
+
+// Base case of the split search: the counted search for positive permittivities and
+// weights, the uncounted scan otherwise.
+void basesearchX(const Waveguide& wg, Polarization, Boundary_type bdtb, double bpb,
+                 Boundary_type bdtt, double bpt, double bqmin, double bqmax, ModeArray& ma,
+                 int verb, int, const Dvector& ec)
 {
-    if (bqmin + bqSep(bqmax) > bqmax) return;
-    const int nx = wg.nx;
     const double k0 = TWOPI / wg.lambda;
     const double k0sq = k0 * k0;
-
-    // Mirror plane in the centre of the central layer: the even modes are those of the
-    // lower half with a LIMN wall there, the odd ones those with a LIMD wall.
-    const int sl = wg.checksymmetry();
-    if (1 < sl && sl < nx && bdtb == bdtt &&
-        (bdtb == OPEN || std::fabs(wg.hx(0) + wg.hx(nx) - (bpb + bpt)) <= 1e-7)) {
-        const double cp = 0.5 * (wg.hx(sl - 1) + wg.hx(sl));
-        Waveguide wl, wu;
-        wg.split(sl, wl, wu);
-        Dvector ecl, ecu;
-        splitweights(wg, ec, sl, ecl, ecu);
-
-        mark(verb, "s", "sym ");
-        {
-            ModeArray sm;
-            findmodesX(wl, pol, bdtb, bpb, LIMN, cp, bqmin, bqmax, sm, verb, ecl);
-            // A mode of a decoupled part with an open top belongs to the lower half
-            // alone; its twin in the upper half comes from the odd search.
-            for (int j = 0; j < sm.num; ++j) {
-                Mode& md = sm.mvec[j];
-                if (!(md.special == 2 && md.bdt_t == OPEN)) md.expand();
-            }
-            ma.merge(sm);
-        }
-        mark(verb, "a", "asy ");
-        {
-            ModeArray sm;
-            findmodesX(wl, pol, bdtb, bpb, LIMD, cp, bqmin, bqmax, sm, verb, ecl);
-            for (int j = 0; j < sm.num; ++j) {
-                Mode& md = sm.mvec[j];
-                if (md.special == 2 && md.bdt_t == OPEN)
-                    md.mirror(cp);
-                else
-                    md.expand();
-            }
-            ma.merge(sm);
-        }
-        ma.sort();
-        return;
-    }
-
-    // Decoupled inner layer: above the level at which the field decays across the layer
-    // by DECOUPLED, the parts below and above it are independent.
-    int cl = -1;
-    double level = 100.0;
-    for (int l = 1; l <= nx; ++l) {
-        const double d = wg.decoupepseff(l);
-        if (d < level) {
-            level = d;
-            cl = l;
-        }
-    }
-    double tbq = level * k0sq;
-    if (tbq < bqmin) tbq = bqmin;
-    if (cl > 0 && bqmax > tbq + bqSep(tbq)) {
-        Waveguide wl, wu;
-        wg.split(cl, wl, wu);
-        // Each part is searched with the weights of its own layers.
-        Dvector ecl, ecu;
-        splitweights(wg, ec, cl, ecl, ecu);
-        if (verb >= 2)
-            std::fprintf(stderr, "d^(0, %d) ", cl);
-        else
-            mark(verb, "d-", "");
-        {
-            ModeArray sm;
-            findmodesX(wl, pol, bdtb, bpb, OPEN, 1e20, tbq, bqmax, sm, verb, ecl);
-            for (int j = 0; j < sm.num; ++j) sm.mvec[j].special = 2;
-            ma.merge(sm);
-        }
-        if (verb >= 2)
-            std::fprintf(stderr, "d^(%d, %d) ", cl, nx + 1);
-        else
-            mark(verb, "d+", "");
-        {
-            ModeArray sm;
-            findmodesX(wu, pol, OPEN, -1e20, bdtt, bpt, tbq, bqmax, sm, verb, ecu);
-            for (int j = 0; j < sm.num; ++j) sm.mvec[j].special = 2;
-            ma.merge(sm);
-        }
-        if (tbq > bqmin + bqSep(bqmin)) {
-            if (verb >= 2)
-                std::fprintf(stderr, "d_(0, %d) ", nx + 1);
-            else
-                mark(verb, "dr", "");
-            ModeArray sm;
-            findmodesX(wg, pol, bdtb, bpb, bdtt, bpt, bqmin, tbq, sm, verb, ec);
-            ma.merge(sm);
-        }
-        ma.sort();
-        return;
-    }
-
-    // A bottom wall far below the layers: the modes above its decoupling level do not
-    // feel it.
-    if (bdtb != OPEN) {
-        double lbq = k0sq * wg.lbdecepseff(bpb);
-        if (lbq < bqmin) lbq = bqmin;
-        if (bqmax > lbq + bqSep(lbq)) {
-            mark(verb, "l^", "l^ ");
-            {
-                ModeArray sm;
-                findmodesX(wg, pol, OPEN, -1e20, bdtt, bpt, lbq, bqmax, sm, verb, ec);
-                for (int j = 0; j < sm.num; ++j) sm.mvec[j].special = 2;
-                ma.merge(sm);
-            }
-            if (lbq - bqSep(lbq) > bqmin) {
-                mark(verb, "l_", "l_ ");
-                ModeArray sm;
-                findmodesX(wg, pol, bdtb, bpb, bdtt, bpt, bqmin, lbq, sm, verb, ec);
-                ma.merge(sm);
-            }
-            ma.sort();
-            return;
-        }
-    }
-
-    // The same for a far top wall.
-    if (bdtt != OPEN) {
-        double ubq = k0sq * wg.ubdecepseff(bpt);
-        if (ubq < bqmin) ubq = bqmin;
-        if (bqmax > ubq + bqSep(ubq)) {
-            mark(verb, "u^", "u^ ");
-            {
-                ModeArray sm;
-                findmodesX(wg, pol, bdtb, bpb, OPEN, 1e20, ubq, bqmax, sm, verb, ec);
-                for (int j = 0; j < sm.num; ++j) sm.mvec[j].special = 2;
-                ma.merge(sm);
-            }
-            if (ubq - bqSep(ubq) > bqmin) {
-                mark(verb, "u_", "u_ ");
-                ModeArray sm;
-                findmodesX(wg, pol, bdtb, bpb, bdtt, bpt, bqmin, ubq, sm, verb, ec);
-                ma.merge(sm);
-            }
-            ma.sort();
-            return;
-        }
-    }
 
     // Open slab: guided modes lie between the outer and the largest inner level.
     if (bdtb == OPEN && bdtt == OPEN) {
@@ -316,4 +160,13 @@ void findmodesX(Waveguide wg, Polarization pol, Boundary_type bdtb, double bpb,
         countedsearch(wg, m, bqmin, bqmax, ma, verb);
     else
         uncountedsearch(m, bqmin, bqmax, ma, verb);
+}
+
+}  // namespace
+
+void findmodesX(Waveguide wg, Polarization pol, Boundary_type bdtb, double bpb,
+                Boundary_type bdtt, double bpt, double bqmin, double bqmax, ModeArray& ma,
+                int verb, Dvector ec)
+{
+    splitsearch(wg, pol, bdtb, bpb, bdtt, bpt, bqmin, bqmax, ma, verb, 1, ec, basesearchX);
 }

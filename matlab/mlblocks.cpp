@@ -3,6 +3,7 @@
 
 #include "matlab/matlvis.h"
 
+#include "matlab/mlshared.h"
 #include "numerics/inout.h"
 
 int Mlop_Colour = 1;
@@ -39,12 +40,7 @@ void mlout_windowxz(FILE* dat, double xbeg, double xend, double zbeg, double zen
 
 void mlout_windowxy(FILE* dat, double xbeg, double xend, double ybeg, double yend)
 {
-    fprintf(dat, "%% Output window\n");
-    fprintf(dat, "xbeg = %g;\n", xbeg);
-    fprintf(dat, "xend = %g;\n", xend);
-    fprintf(dat, "ybeg = %g;\n", ybeg);
-    fprintf(dat, "yend = %g;\n", yend);
-    fprintf(dat, "\n");
+    mlout_window(dat, 'x', xbeg, xend, 'y', ybeg, yend);
 }
 
 namespace {
@@ -81,6 +77,14 @@ void matrows(FILE* dat, int npx, int npz, const Dmatrix& m)
 void values(FILE* dat, int np, const Dvector& v)
 {
     for (int i = 0; i < np; ++i) fprintf(dat, "%g ", v(i));
+}
+
+// "<name> = [" and the first np elements as "%g " values, "];".
+void namedvalues(FILE* dat, const char* name, int np, const Dvector& v)
+{
+    fprintf(dat, "%s = [", name);
+    values(dat, np, v);
+    fprintf(dat, "];\n");
 }
 
 }  // namespace
@@ -260,18 +264,10 @@ void bdhead(FILE* dat, int nc, const Ivector& si, const Ivector& np)
 // End coordinates of the pieces.
 void bdtail(FILE* dat, int nc, const Dvector& x0, const Dvector& z0, const Dvector& x1, const Dvector& z1)
 {
-    fprintf(dat, "bdx0 = [");
-    values(dat, nc, x0);
-    fprintf(dat, "];\n");
-    fprintf(dat, "bdz0 = [");
-    values(dat, nc, z0);
-    fprintf(dat, "];\n");
-    fprintf(dat, "bdx1 = [");
-    values(dat, nc, x1);
-    fprintf(dat, "];\n");
-    fprintf(dat, "bdz1 = [");
-    values(dat, nc, z1);
-    fprintf(dat, "];\n");
+    namedvalues(dat, "bdx0", nc, x0);
+    namedvalues(dat, "bdz0", nc, z0);
+    namedvalues(dat, "bdx1", nc, x1);
+    namedvalues(dat, "bdz1", nc, z1);
     fprintf(dat, "\n");
 }
 
@@ -367,12 +363,7 @@ void mlout_cmmagblackblue(FILE* dat)
 
 void mlout_cmlinblue(FILE* dat)
 {
-    fprintf(dat, "%% Choose colormap\n");
-    fprintf(dat, "blue = zeros(64, 3);\n");
-    fprintf(dat, "blue(:,1) = linspace(0,1,64)';\n");
-    fprintf(dat, "blue(:,2) = blue(:,1);\n");
-    fprintf(dat, "blue(:,3) = 1;\n");
-    fprintf(dat, "colormap(blue);\n");
+    mlshared::linbluemap(dat);
     fprintf(dat, "\n");
 }
 

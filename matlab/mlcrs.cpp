@@ -4,67 +4,25 @@
 
 #include "matlab/matlvis.h"
 
+#include "matlab/mlshared.h"
 #include "numerics/inout.h"
 
 namespace {
 
-void figurehead(FILE* dat, const char* name)
-{
-    fprintf(dat, "%% Initialize the plot\n");
-    fprintf(dat, "figure('NumberTitle', 'off', 'Name', '%s', 'Color', 'w');\n", name);
-}
+using mlshared::figurehead;
+using mlshared::quantity;
+using mlshared::shadingguard;
+using mlshared::zeroguard;
 
-// Quantity label "<pre><quantity><post>" by foa; nothing for other values.
-void quantity(FILE* dat, Afo foa, Fcomp cp, const char* pre, const char* post)
-{
-    char f = fldchr(cp), c = cpchr(cp);
-    switch (foa) {
-    case MOD: fprintf(dat, "%s'|%c_%c|%s", pre, f, c, post); break;
-    case ORG: fprintf(dat, "%s'%c_%c%s", pre, f, c, post); break;
-    case SQR: fprintf(dat, "%s'|%c_%c|^2%s", pre, f, c, post); break;
-    case REP: fprintf(dat, "%s'Re %c_%c%s", pre, f, c, post); break;
-    case IMP: fprintf(dat, "%s'Im %c_%c%s", pre, f, c, post); break;
-    default: break;
-    }
-}
-
-// A cross-section of one index leaves all shading white instead of dividing by zero.
-void shadingguard(FILE* dat)
-{
-    fprintf(dat, "if maxn == minn\n");
-    fprintf(dat, "   maxn = minn+1.0;\n");
-    fprintf(dat, "end\n");
-}
-
-// A range of zero width (a vanishing field or equal bounds) becomes a range of width 1
-// about its value, so that the scaling by the range stays finite.
-void zeroguard(FILE* dat, const char* lo, const char* hi)
-{
-    fprintf(dat, "if %s == %s\n", hi, lo);
-    fprintf(dat, "   %s = %s-0.5;\n", lo, lo);
-    fprintf(dat, "   %s = %s+0.5;\n", hi, hi);
-    fprintf(dat, "end\n");
-}
-
-// Bounds x0, x1 of x layer j (indent: the loop level).
+// Bounds x0, x1 of x layer j and y0, y1 of y layer i (ind: the loop level).
 void xlayerbounds(FILE* dat)
 {
-    fprintf(dat, "   if j==1 x0=xbeg;\n");
-    fprintf(dat, "   else    x0=bdX(j-1);\n");
-    fprintf(dat, "   end\n");
-    fprintf(dat, "   if j==nlX+2 x1=xend;\n");
-    fprintf(dat, "   else        x1=bdX(j);\n");
-    fprintf(dat, "   end\n");
+    mlshared::layerbounds(dat, "   ", 'j', 'x');
 }
 
 void ylayerbounds(FILE* dat, const char* ind)
 {
-    fprintf(dat, "%sif i==1 y0=ybeg;\n", ind);
-    fprintf(dat, "%selse    y0=bdY(i-1);\n", ind);
-    fprintf(dat, "%send\n", ind);
-    fprintf(dat, "%sif i==nlY+2 y1=yend;\n", ind);
-    fprintf(dat, "%selse        y1=bdY(i);\n", ind);
-    fprintf(dat, "%send\n", ind);
+    mlshared::layerbounds(dat, ind, 'i', 'y');
 }
 
 // Lines between neighbouring rectangles of different index; surf selects the 3D lines
@@ -104,23 +62,12 @@ void interfacelines(FILE* dat, bool surf)
 // Axes of the image and of the index overview, with the given box line.
 void imageaxes(FILE* dat, const char* boxline)
 {
-    fprintf(dat, "lfs = 12;\n");
-    fprintf(dat, "alw = 1.5;\n");
-    fprintf(dat, "%s", boxline);
-    fprintf(dat, "axis([ybeg, yend, xbeg, xend]);\n");
-    fprintf(dat, "set(gca, 'FontSize', lfs, ...\n");
-    fprintf(dat, "         'LineWidth', alw, ...\n");
-    fprintf(dat, "         'Clipping', 'off', ...\n");
-    fprintf(dat, "         'YDir', 'normal', ...\n");
-    fprintf(dat, "         'TickDir', 'out', ...\n");
-    fprintf(dat, "         'PlotBoxAspectRatio', [(yend-ybeg)/(xend-xbeg) 0.95 0.95]);\n");
+    mlshared::imageaxesbody(dat, 'x', 'y', "", boxline);
 }
 
 void framebox(FILE* dat, const char* width)
 {
-    fprintf(dat, "%% Renew frame\n");
-    fprintf(dat, "plot([ybeg ybeg yend yend ybeg], ...\n");
-    fprintf(dat, "     [xend xbeg xbeg xend xend], 'k-', 'LineWidth', %s);\n", width);
+    mlshared::framebox(dat, 'y', width);
 }
 
 // Uniform map of the mesh surfaces: blue or black.
@@ -148,16 +95,7 @@ void mlout_wgcrsoverview(const char* name, FILE* dat)
     imageaxes(dat, "box on; hold on;\n");
     fprintf(dat, "xlabel('y [\\mum]', 'FontSize', lfs);\n");
     fprintf(dat, "ylabel('x [\\mum]', 'FontSize', lfs);\n");
-    fprintf(dat, "%% Draw refractive index patches\n");
-    fprintf(dat, "maxn = max(npn);\n");
-    fprintf(dat, "minn = min(npn);\n");
-    shadingguard(dat);
-    fprintf(dat, "for i=1:numnp\n");
-    fprintf(dat, "   pc = 1.0-(npn(i)-minn)/(maxn-minn)*0.2;\n");
-    fprintf(dat, "   patch([npy0(i) npy0(i) npy1(i) npy1(i)], ...\n");
-    fprintf(dat, "         [npx1(i) npx0(i) npx0(i) npx1(i)], ...\n");
-    fprintf(dat, "         [pc pc pc], 'LineStyle', 'none');\n");
-    fprintf(dat, "end\n");
+    mlshared::indexpatches(dat, 'y');
     fprintf(dat, "%% Permittivity boundaries\n");
     fprintf(dat, "lw = 1.5; ls = 'k-';\n");
     mlout_geooutline(dat);
@@ -378,23 +316,9 @@ void mlout_Lsecplot(char* name, FILE* dat, char ori, double minf, double maxf, F
         fprintf(dat, "maxn = max(max(n));\n");
         fprintf(dat, "minn = min(min(n));\n");
         shadingguard(dat);
-        fprintf(dat, "for i=1:nbd+1\n");
-        fprintf(dat, "   if i==1 b0=a0;\n");
-        fprintf(dat, "   else    b0=bd(i-1);\n");
-        fprintf(dat, "   end\n");
-        fprintf(dat, "   if i==nbd+1 b1=a1;\n");
-        fprintf(dat, "   else        b1=bd(i);\n");
-        fprintf(dat, "   end\n");
-        fprintf(dat, "   pc = 1.0-(ri(i)-minn)/(maxn-minn)*0.2;\n");
-        fprintf(dat, "   patch([b0 b0 b1 b1], [maxf minf minf maxf], [pc pc pc], ...\n");
-        fprintf(dat, "           'LineStyle', 'none');\n");
-        fprintf(dat, "end\n");
+        mlshared::sectionpatches(dat, "a0", "a1", "minf", "maxf");
     }
-    fprintf(dat, "%% Add field values\n");
-    fprintf(dat, "lw = 2.0;\n");
-    fprintf(dat, Mlop_Colour == 1 ? "ls = 'b-';\n" : "ls = 'k-';\n");
-    for (int i = 0; i < nsec; ++i)
-        fprintf(dat, "plot(pos%c%c, %c%c%c%c, ls, 'LineWidth', lw);\n", dig10(i), dig1(i), f, c, dig10(i), dig1(i));
+    mlshared::sectioncurves(dat, cp, nsec);
     fprintf(dat, "%% Include further field section data\n");
     fprintf(dat, "%% _______V\n");
     if (nbd > 0) {
@@ -420,34 +344,16 @@ void mlout_fancy(char* name, FILE* dat, Fcomp cp, int numc)
     fprintf(dat, "%% maxf = max(max(fld));\n");
     fprintf(dat, "%% minf = min(min(fld));\n");
     zeroguard(dat, "minf", "maxf");
-    fprintf(dat, "df   = maxf-minf;\n");
-    fprintf(dat, "fld  =  s*fld/df*xyzfac;\n");
-    fprintf(dat, "minf = s*minf/df*xyzfac;\n");
-    fprintf(dat, "maxf = s*maxf/df*xyzfac;\n");
-    fprintf(dat, "if minf > maxf tf=minf; minf=maxf; maxf=tf; end\n");
+    mlshared::litscale(dat);
     mlout_magcolormap(dat);
     fprintf(dat, "%% Surface plot \n");
     fprintf(dat, "sf = surf(y, x, fld);\n");
     fprintf(dat, "set(sf, 'LineStyle', 'none');\n");
-    fprintf(dat, "%% Adjust axes and labels\n");
-    fprintf(dat, "axis([ybeg, yend, xbeg, xend, minf, maxf]);\n");
-    fprintf(dat, "set(gca, 'DataAspectRatio', [1, 1, 1], ...\n");
-    fprintf(dat, "         'Projection', 'Perspective', ...\n");
-    fprintf(dat, "         'Units', 'normalized', ...\n");
-    fprintf(dat, "         'Position', [0, 0, 1, 1]);\n");
-    fprintf(dat, "axis off;\n");
-    fprintf(dat, "grid off;\n");
+    mlshared::litaxes(dat, 'y');
     fprintf(dat, "view(-130,20);\n");
     fprintf(dat, "caxis([-maxf maxf]);\n");
-    fprintf(dat, "%% Lighting\n");
-    fprintf(dat, "lighting phong;\n");
-    fprintf(dat, "light('Position', [(yend+ybeg)/2, xbeg-2*(xend-xbeg), maxf+2*(maxf-minf)]);\n");
-    fprintf(dat, "light('Position', [(yend+ybeg)/2, xend+2*(xend-xbeg), maxf+2*(maxf-minf)]);\n");
-    fprintf(dat, "%% Add sketch of permittivity boundaries \n");
-    fprintf(dat, "hold on;\n");
-    fprintf(dat, "lw = 3.0;\n");
-    fprintf(dat, "lc = 'k';\n");
-    fprintf(dat, "lift = s*df/200.0;\n");
+    mlshared::litlights(dat, 'y');
+    mlshared::litsketch(dat);
     for (int j = 0; j < numc; ++j) {
         char d10 = dig10(j), d1 = dig1(j);
         fprintf(dat, "line(yp%c%c, xp%c%c, s*(%c%c%c%c+lift)/df*xyzfac, ...\n", d10, d1, d10, d1, f, c, d10, d1);

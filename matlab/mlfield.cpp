@@ -4,26 +4,19 @@
 
 #include "matlab/matlvis.h"
 
+#include "matlab/mlshared.h"
 #include "numerics/inout.h"
 
 namespace {
+
+using mlshared::figurehead;
+using mlshared::shadingguard;
 
 // A range of zero width (a vanishing field, equal bounds) becomes a range of width 1
 // about its value, so that divisions and axis limits by the range stay valid.
 void zeroguard(FILE* dat)
 {
-    fprintf(dat, "if maxf == minf\n");
-    fprintf(dat, "   minf = minf-0.5;\n");
-    fprintf(dat, "   maxf = maxf+0.5;\n");
-    fprintf(dat, "end\n");
-}
-
-// A structure of one index leaves all shading white instead of dividing by zero.
-void shadingguard(FILE* dat)
-{
-    fprintf(dat, "if maxn == minn\n");
-    fprintf(dat, "   maxn = minn+1.0;\n");
-    fprintf(dat, "end\n");
+    mlshared::zeroguard(dat, "minf", "maxf");
 }
 
 // Image axes over the axes zchr (horizontal) and xchr (vertical); ind indents every line
@@ -31,17 +24,7 @@ void shadingguard(FILE* dat)
 void imageaxes(FILE* dat, char xchr, char zchr, const char* ind, const char* boxline)
 {
     fprintf(dat, "%s%% Adjust axes and labels\n", ind);
-    fprintf(dat, "%slfs = 12;\n", ind);
-    fprintf(dat, "%salw = 1.5;\n", ind);
-    fprintf(dat, "%s%s", ind, boxline);
-    fprintf(dat, "%saxis([%cbeg, %cend, %cbeg, %cend]);\n", ind, zchr, zchr, xchr, xchr);
-    fprintf(dat, "%sset(gca, 'FontSize', lfs, ...\n", ind);
-    fprintf(dat, "         'LineWidth', alw, ...\n");
-    fprintf(dat, "         'Clipping', 'off', ...\n");
-    fprintf(dat, "         'YDir', 'normal', ...\n");
-    fprintf(dat, "         'TickDir', 'out', ...\n");
-    fprintf(dat, "         'PlotBoxAspectRatio', [(%cend-%cbeg)/(%cend-%cbeg) 0.95 0.95]);\n", zchr, zchr, xchr,
-            xchr);
+    mlshared::imageaxesbody(dat, xchr, zchr, ind, boxline);
     fprintf(dat, "%sxlabel('%c [\\mum]', 'FontSize', lfs);\n", ind, zchr);
     fprintf(dat, "%sylabel('%c [\\mum]', 'FontSize', lfs);\n", ind, xchr);
     fprintf(dat, "\n");
@@ -137,8 +120,7 @@ void ampguard(FILE* dat)
 // Head of the slab figures up to the bounds of the vertical axis.
 void slabhead(FILE* dat, const char* name)
 {
-    fprintf(dat, "%% Initialize the plot\n");
-    fprintf(dat, "figure('NumberTitle', 'off', 'Name', '%s', 'Color', 'w');\n", name);
+    figurehead(dat, name);
     fprintf(dat, "axis off;\n");
     fprintf(dat, "alw = 1.2;\n");
     fprintf(dat, "lw = 1.6;\n");
@@ -187,12 +169,7 @@ void slabframe(FILE* dat)
 void propmap(FILE* dat)
 {
     if (Mlop_Colour == 1) {
-        fprintf(dat, "%% Choose colormap\n");
-        fprintf(dat, "blue = zeros(64, 3);\n");
-        fprintf(dat, "blue(:,1) = linspace(0,1,64)';\n");
-        fprintf(dat, "blue(:,2) = blue(:,1);\n");
-        fprintf(dat, "blue(:,3) = 1;\n");
-        fprintf(dat, "colormap(blue);\n");
+        mlshared::linbluemap(dat);
     } else {
         fprintf(dat, "colormap(gray);\n");
     }
@@ -201,8 +178,7 @@ void propmap(FILE* dat)
 // Propagation image of Sz over z and y up to its sketch settings.
 void propimagehead(FILE* dat, const char* name)
 {
-    fprintf(dat, "%% Initialize the plot\n");
-    fprintf(dat, "figure('NumberTitle', 'off', 'Name', '%s', 'Color', 'w');\n", name);
+    figurehead(dat, name);
     fprintf(dat, "view(2);\n");
     fprintf(dat, "\n");
     propmap(dat);
@@ -240,26 +216,12 @@ void fancysurface(FILE* dat)
     fprintf(dat, "set(sf, 'LineStyle', 'none');\n");
     fprintf(dat, "set(sf, 'FaceColor', 'interp');\n");
     fprintf(dat, "\n");
-    fprintf(dat, "%% Adjust axes and labels\n");
-    fprintf(dat, "axis([zbeg, zend, xbeg, xend, minf, maxf]);\n");
-    fprintf(dat, "set(gca, 'DataAspectRatio', [1, 1, 1], ...\n");
-    fprintf(dat, "         'Projection', 'Perspective', ...\n");
-    fprintf(dat, "         'Units', 'normalized', ...\n");
-    fprintf(dat, "         'Position', [0, 0, 1, 1]);\n");
-    fprintf(dat, "axis off;\n");
-    fprintf(dat, "grid off;\n");
+    mlshared::litaxes(dat, 'z');
     fprintf(dat, "view(30,25);\n");
     fprintf(dat, "\n");
-    fprintf(dat, "%% Lighting\n");
-    fprintf(dat, "lighting phong;\n");
-    fprintf(dat, "light('Position', [(zend+zbeg)/2, xbeg-2*(xend-xbeg), maxf+2*(maxf-minf)]);\n");
-    fprintf(dat, "light('Position', [(zend+zbeg)/2, xend+2*(xend-xbeg), maxf+2*(maxf-minf)]);\n");
+    mlshared::litlights(dat, 'z');
     fprintf(dat, "\n");
-    fprintf(dat, "%% Add sketch of permittivity boundaries \n");
-    fprintf(dat, "hold on;\n");
-    fprintf(dat, "lw = 3.0;\n");
-    fprintf(dat, "lc = 'k';\n");
-    fprintf(dat, "lift = s*df/200.0;\n");
+    mlshared::litsketch(dat);
     fprintf(dat, "for j=1:nc\n");
     fprintf(dat, "   zp = linspace(bdz0(j), bdz1(j), bdnp(j));\n");
     fprintf(dat, "   xp = linspace(bdx0(j), bdx1(j), bdnp(j));\n");
@@ -331,8 +293,7 @@ void mlout_genimage(Fcomp cp, Afo foa, const char* name, const char* desc, FILE*
 
 void mlout_1Dl3scimage(const char* name, FILE* dat)
 {
-    fprintf(dat, "%% Initialize the plot\n");
-    fprintf(dat, "figure('NumberTitle', 'off', 'Name', '%s', 'Color', 'w');\n", name);
+    figurehead(dat, name);
     fprintf(dat, "view(2);\n");
     fprintf(dat, "\n");
     mlout_lincolormap(dat);
@@ -384,12 +345,7 @@ void mlout_iopropimage(const char* name, FILE* dat)
 {
     propimagehead(dat, name);
     fprintf(dat, "for j=1:nlY+2\n");
-    fprintf(dat, "   if j==1 y0=ybeg;\n");
-    fprintf(dat, "   else    y0=bdY(j-1);\n");
-    fprintf(dat, "   end\n");
-    fprintf(dat, "   if j==nlY+2 y1=yend;\n");
-    fprintf(dat, "   else        y1=bdY(j);\n");
-    fprintf(dat, "   end\n");
+    mlshared::layerbounds(dat, "   ", 'j', 'y');
     fprintf(dat, "   for i=1:nlZ+1\n");
     fprintf(dat, "      zp=bdZ(i); \n");
     fprintf(dat, "      if n(j,i)~=n(j,i+1)\n");
@@ -398,12 +354,7 @@ void mlout_iopropimage(const char* name, FILE* dat)
     fprintf(dat, "   end\n");
     fprintf(dat, "end\n");
     fprintf(dat, "for i=1:nlZ+2\n");
-    fprintf(dat, "   if i==1 z0=zbeg;\n");
-    fprintf(dat, "   else    z0=bdZ(i-1);\n");
-    fprintf(dat, "   end\n");
-    fprintf(dat, "   if i==nlZ+2 z1=zend;\n");
-    fprintf(dat, "   else        z1=bdZ(i);\n");
-    fprintf(dat, "   end\n");
+    mlshared::layerbounds(dat, "   ", 'i', 'z');
     fprintf(dat, "   for j=1:nlY+1\n");
     fprintf(dat, "      yp=bdY(j); \n");
     fprintf(dat, "      if n(j,i)~=n(j+1,i)\n");
@@ -420,23 +371,12 @@ void mlout_refindoverview(const char* name, FILE* dat)
     fprintf(dat, "figure('NumberTitle', 'off', 'Name', '%s,  n(x, z)', 'Color', 'w');\n", name);
     fprintf(dat, "view(2);\n");
     imageaxes(dat, 'x', 'z', "", "box on; hold on;\n");
-    fprintf(dat, "%% Draw refractive index patches\n");
-    fprintf(dat, "maxn = max(npn);\n");
-    fprintf(dat, "minn = min(npn);\n");
-    shadingguard(dat);
-    fprintf(dat, "for i=1:numnp\n");
-    fprintf(dat, "   pc = 1.0-(npn(i)-minn)/(maxn-minn)*0.2;\n");
-    fprintf(dat, "   patch([npz0(i) npz0(i) npz1(i) npz1(i)], ...\n");
-    fprintf(dat, "         [npx1(i) npx0(i) npx0(i) npx1(i)], ...\n");
-    fprintf(dat, "         [pc pc pc], 'LineStyle', 'none');\n");
-    fprintf(dat, "end\n");
+    mlshared::indexpatches(dat, 'z');
     fprintf(dat, "\n");
     fprintf(dat, "%% Permittivity boundaries\n");
     fprintf(dat, "lw = 1.5; ls = 'k-';\n");
     mlout_geooutline(dat);
-    fprintf(dat, "%% Renew frame\n");
-    fprintf(dat, "plot([zbeg zbeg zend zend zbeg], ...\n");
-    fprintf(dat, "     [xend xbeg xbeg xend xend], 'k-', 'LineWidth', 1.5);\n");
+    mlshared::framebox(dat, 'z', "1.5");
     fprintf(dat, "\n");
 }
 
@@ -506,11 +446,7 @@ void mlout_fancy(const char* name, const char* desc, FILE* dat, Fcomp cp, int /*
     fprintf(dat, "maxf = max(max(fld));\n");
     fprintf(dat, "minf = min(min(fld));\n");
     zeroguard(dat);
-    fprintf(dat, "df   = maxf-minf;\n");
-    fprintf(dat, "fld  =  s*fld/df*xyzfac;\n");
-    fprintf(dat, "minf = s*minf/df*xyzfac;\n");
-    fprintf(dat, "maxf = s*maxf/df*xyzfac;\n");
-    fprintf(dat, "if minf > maxf tf=minf; minf=maxf; maxf=tf; end\n");
+    mlshared::litscale(dat);
     fprintf(dat, "\n");
     mlout_magcolormap(dat);
     fprintf(dat, "\n");
@@ -597,42 +533,20 @@ void mlout_refindplot(const char* name, FILE* dat, Interval i)
 
 void mlout_Lsecplot(const char* name, FILE* dat, Fcomp cp, Afo foa, int nbd, int nsec)
 {
-    char f = fldchr(cp), c = cpchr(cp);
     slabhead(dat, name);
     slabbounds(dat);
     slabaxes(dat, "0.65");
-    switch (foa) {
-    case MOD: fprintf(dat, "ylabel('|%c_%c|', 'FontSize', lfs, 'Fontname', fnm);\n", f, c); break;
-    case ORG: fprintf(dat, "ylabel('%c_%c', 'FontSize', lfs, 'Fontname', fnm);\n", f, c); break;
-    case SQR: fprintf(dat, "ylabel('|%c_%c|^2', 'FontSize', lfs, 'Fontname', fnm);\n", f, c); break;
-    case REP: fprintf(dat, "ylabel('Re %c_%c', 'FontSize', lfs, 'Fontname', fnm);\n", f, c); break;
-    case IMP: fprintf(dat, "ylabel('Im %c_%c', 'FontSize', lfs, 'Fontname', fnm);\n", f, c); break;
-    default: break;
-    }
+    mlshared::quantity(dat, foa, cp, "ylabel(", "', 'FontSize', lfs, 'Fontname', fnm);\n");
     fprintf(dat, "\n");
     if (nbd > 0) {
         fprintf(dat, "%% Background: shading according to waveguide geometry\n");
         fprintf(dat, "maxn = max(n);\n");
         fprintf(dat, "minn = min(n);\n");
         shadingguard(dat);
-        fprintf(dat, "for i=1:nbd+1\n");
-        fprintf(dat, "   if i==1 b0=x0;\n");
-        fprintf(dat, "   else    b0=bd(i-1);\n");
-        fprintf(dat, "   end\n");
-        fprintf(dat, "   if i==nbd+1 b1=x1;\n");
-        fprintf(dat, "   else        b1=bd(i);\n");
-        fprintf(dat, "   end\n");
-        fprintf(dat, "   pc = 1.0-(ri(i)-minn)/(maxn-minn)*0.2;\n");
-        fprintf(dat, "   patch([b0 b0 b1 b1], [y1 y0 y0 y1], [pc pc pc], ...\n");
-        fprintf(dat, "           'LineStyle', 'none');\n");
-        fprintf(dat, "end\n");
+        mlshared::sectionpatches(dat, "x0", "x1", "y0", "y1");
         fprintf(dat, "\n");
     }
-    fprintf(dat, "%% Add field values\n");
-    fprintf(dat, "lw = 2.0;\n");
-    fprintf(dat, Mlop_Colour == 1 ? "ls = 'b-';\n" : "ls = 'k-';\n");
-    for (int i = 0; i < nsec; ++i)
-        fprintf(dat, "plot(pos%c%c, %c%c%c%c, ls, 'LineWidth', lw);\n", dig10(i), dig1(i), f, c, dig10(i), dig1(i));
+    mlshared::sectioncurves(dat, cp, nsec);
     fprintf(dat, "\n");
     fprintf(dat, "%% Include further field section data\n");
     fprintf(dat, "%% _______V\n");

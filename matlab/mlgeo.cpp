@@ -35,28 +35,29 @@ void contvalues(FILE* dat, const char* head, const std::vector<double>& v)
     fprintf(dat, "];\n");
 }
 
+// One kind of discontinuities: comment, count n, three value lists, empty line.
+void discontinuities(FILE* dat, const char* kind, const char* count, size_t n, const char* const heads[3],
+                     const std::vector<double>* const lists[3])
+{
+    fprintf(dat, "%% %s discontinuities\n", kind);
+    fprintf(dat, "%s = %d;\n", count, static_cast<int>(n));
+    for (int k = 0; k < 3; ++k) values(dat, heads[k], *lists[k]);
+    fprintf(dat, "\n");
+}
+
 void writesketch(FILE* dat, const Sketch& s)
 {
     fprintf(dat, "%% Geometry\n");
     fprintf(dat, "\n");
-    fprintf(dat, "%% Vertical discontinuities\n");
-    fprintf(dat, "nvd = %d;\n", static_cast<int>(s.vdpos.size()));
-    values(dat, "vdbeg = [ ", s.vdbeg);
-    values(dat, "vdend = [ ", s.vdend);
-    values(dat, "vdpos = [ ", s.vdpos);
-    fprintf(dat, "\n");
-    fprintf(dat, "%% Horizontal discontinuities\n");
-    fprintf(dat, "nhd = %d;\n", static_cast<int>(s.hdpos.size()));
-    values(dat, "hdbeg = [ ", s.hdbeg);
-    values(dat, "hdend = [ ", s.hdend);
-    values(dat, "hdpos = [ ", s.hdpos);
-    fprintf(dat, "\n");
-    fprintf(dat, "%% Circular discontinuities\n");
-    fprintf(dat, "ncd = %d;\n", static_cast<int>(s.cdrad.size()));
-    values(dat, "cdrad = [ ", s.cdrad);
-    values(dat, "cdvp  = [ ", s.cdvp);
-    values(dat, "cdhp  = [ ", s.cdhp);
-    fprintf(dat, "\n");
+    const char* const vh[3] = {"vdbeg = [ ", "vdend = [ ", "vdpos = [ "};
+    const std::vector<double>* const vl[3] = {&s.vdbeg, &s.vdend, &s.vdpos};
+    discontinuities(dat, "Vertical", "nvd", s.vdpos.size(), vh, vl);
+    const char* const hh[3] = {"hdbeg = [ ", "hdend = [ ", "hdpos = [ "};
+    const std::vector<double>* const hl[3] = {&s.hdbeg, &s.hdend, &s.hdpos};
+    discontinuities(dat, "Horizontal", "nhd", s.hdpos.size(), hh, hl);
+    const char* const ch[3] = {"cdrad = [ ", "cdvp  = [ ", "cdhp  = [ "};
+    const std::vector<double>* const cl[3] = {&s.cdrad, &s.cdvp, &s.cdhp};
+    discontinuities(dat, "Circular", "ncd", s.cdrad.size(), ch, cl);
 }
 
 // Intervals [beg[k], end[k]] between beg and end, bounded by the merged boundaries of two
@@ -150,6 +151,19 @@ void patches(FILE* dat, int nv, const Dvector& hv, int nh, const Dvector& hh, ch
     values(dat, head, h1);
     values(dat, "npn = [ ", nn);
     fprintf(dat, "\n");
+}
+
+// Jumps between the slabs l and r at one interface: nvd<tag>, vd<tag>beg, vd<tag>end.
+void interfacejumps(FILE* dat, const Waveguide& l, const Waveguide& r, double beg, double end, char tag)
+{
+    std::vector<double> b, e;
+    jumps(l, r, beg, end, b, e);
+    char head[16];
+    fprintf(dat, "nvd%c = %d;\n", tag, static_cast<int>(b.size()));
+    snprintf(head, sizeof head, "vd%cbeg = [\n", tag);
+    contvalues(dat, head, b);
+    snprintf(head, sizeof head, "vd%cend = [\n", tag);
+    contvalues(dat, head, e);
 }
 
 void bounds(FILE* dat, double minf, double maxf)
@@ -364,17 +378,8 @@ void mlout_l3scgeoxz_2(FILE* dat, Waveguide wg1, Waveguide wg2, Waveguide wg3, d
     }
     fprintf(dat, "\n");
     fprintf(dat, "%% Vertical discontinuities at z=0\n");
-    std::vector<double> b, e;
-    jumps(wg1, wg2, xbeg, xend, b, e);
-    fprintf(dat, "nvd0 = %d;\n", static_cast<int>(b.size()));
-    contvalues(dat, "vd0beg = [\n", b);
-    contvalues(dat, "vd0end = [\n", e);
-    b.clear();
-    e.clear();
-    jumps(wg2, wg3, xbeg, xend, b, e);
-    fprintf(dat, "nvdl = %d;\n", static_cast<int>(b.size()));
-    contvalues(dat, "vdlbeg = [\n", b);
-    contvalues(dat, "vdlend = [\n", e);
+    interfacejumps(dat, wg1, wg2, xbeg, xend, '0');
+    interfacejumps(dat, wg2, wg3, xbeg, xend, 'l');
     fprintf(dat, "\n");
     fprintf(dat, "%% Length of the coupling segment\n");
     fprintf(dat, "L = %g;\n", l);

@@ -33,6 +33,34 @@ inline Complex combine(const Complex t[4])
 {
     return (t[0] - t[1] + t[2] - t[3]) / 4.0;
 }
+
+// Term n for the four direction pairs, indexed 0 (FORW, FORW), 1 (FORW, BACK),
+// 2 (BACK, FORW), 3 (BACK, BACK): cf, cb the horizontal integrals against the forward
+// and backward vertical mode, vf, vb its field values. The backward horizontal field
+// differs by the sign of the component only (rev), or not at all.
+inline void fourterms(Complex t[4][4], int n, const Complex& cf, const Complex& cb,
+                      const Complex& vf, const Complex& vb, bool rev)
+{
+    t[0][n] = cf * vf;
+    t[1][n] = cb * vb;
+    if (rev) {
+        t[2][n] = (-cf) * vf;
+        t[3][n] = (-cb) * vb;
+    } else {
+        t[2][n] = t[0][n];
+        t[3][n] = t[1][n];
+    }
+}
+
+inline void combinefour(const Complex t[4][4], Complex& cff, Complex& cfb, Complex& cbf,
+                        Complex& cbb)
+{
+    const Complex ff = combine(t[0]), fb = combine(t[1]), bf = combine(t[2]), bb = combine(t[3]);
+    cff = ff;
+    cfb = fb;
+    cbf = bf;
+    cbb = bb;
+}
 }  // namespace
 
 // ---------------------------------------------------------------- crossing integrals
@@ -154,22 +182,9 @@ void Mode::crossoverlap(const Mode& mv, double zpos, Interval i, Complex& cff, C
         const Complex cb = hfactor(*this, ct.h, cross_int(ct.h, mv.cbeta(BACK), r.x1, r));
         const Complex vf = mv.vertfield(ct.v, FORW, zpos);
         const Complex vb = mv.vertfield(ct.v, BACK, zpos);
-        t[0][n] = cf * vf;
-        t[1][n] = cb * vb;
-        // The backward horizontal field differs by the sign of the component only.
-        if (brv(ct.h)) {
-            t[2][n] = (-cf) * vf;
-            t[3][n] = (-cb) * vb;
-        } else {
-            t[2][n] = t[0][n];
-            t[3][n] = t[1][n];
-        }
+        fourterms(t, n, cf, cb, vf, vb, brv(ct.h));
     }
-    const Complex ff = combine(t[0]), fb = combine(t[1]), bf = combine(t[2]), bb = combine(t[3]);
-    cff = ff;
-    cfb = fb;
-    cbf = bf;
-    cbb = bb;
+    combinefour(t, cff, cfb, cbf, cbb);
 }
 
 // ---------------------------------------------------------------- vectorial crossing overlaps
@@ -205,21 +220,9 @@ void Mode::cVcrossoverlap(const Mode& mv, double zpos, Interval i, Complex& cff,
         const Complex cb = cVcross_int(ct.h, mv.ckz(BACK), r.x1, r);
         const Complex vf = mv.vertVfield(ct.v, FORW, zpos);
         const Complex vb = mv.vertVfield(ct.v, BACK, zpos);
-        t[0][n] = cf * vf;
-        t[1][n] = cb * vb;
-        if (cVbrv(ct.h)) {
-            t[2][n] = (-cf) * vf;
-            t[3][n] = (-cb) * vb;
-        } else {
-            t[2][n] = t[0][n];
-            t[3][n] = t[1][n];
-        }
+        fourterms(t, n, cf, cb, vf, vb, cVbrv(ct.h));
     }
-    const Complex ff = combine(t[0]), fb = combine(t[1]), bf = combine(t[2]), bb = combine(t[3]);
-    cff = ff;
-    cfb = fb;
-    cbf = bf;
-    cbb = bb;
+    combinefour(t, cff, cfb, cbf, cbb);
 }
 
 // ---------------------------------------------------------------- numerical check

@@ -55,6 +55,23 @@ double piecewalk(const Mode& a, const Mode& b, const Interval& i, F f)
     return s;
 }
 
+// Integral over i of the product of a field part of a and one of b: f1 (f2) selects the
+// profile (nonzero) or its derivative (zero) of a (b); w1 (w2) nonzero divides that part
+// by the permittivity of its piece.
+inline double productwalk(const Mode& a, const Mode& b, const Interval& i, int f1, int f2,
+                          int w1, int w2)
+{
+    return piecewalk(a, b, i, [f1, f2, w1, w2](const SmPiece& p, const SmPiece& q,
+                                               const Interval& v) {
+        double t;
+        if (f1) t = f2 ? p.intff(q, v) : p.intfd(q, v);
+        else t = f2 ? p.intdf(q, v) : p.intdd(q, v);
+        if (w1) t *= p.inve;
+        if (w2) t *= q.inve;
+        return t;
+    });
+}
+
 inline bool fieldcomp(Fcomp c)
 {
     return c >= EX && c <= HZ;
@@ -97,15 +114,7 @@ double Mode::integrate(Fcomp cp, const Mode& m, Fcomp cpm, Interval i) const
     if (zero(cp) || m.zero(cpm)) return 0.0;
     const int f1 = sfd(cp), f2 = m.sfd(cpm);
     const int w1 = dnq(cp), w2 = m.dnq(cpm);
-    double s = piecewalk(*this, m, i, [f1, f2, w1, w2](const SmPiece& p, const SmPiece& q,
-                                                       const Interval& v) {
-        double t;
-        if (f1) t = f2 ? p.intff(q, v) : p.intfd(q, v);
-        else t = f2 ? p.intdf(q, v) : p.intdd(q, v);
-        if (w1) t *= p.inve;
-        if (w2) t *= q.inve;
-        return t;
-    });
+    double s = productwalk(*this, m, i, f1, f2, w1, w2);
     if (evi(cp)) s = -s;
     if (m.evi(cpm)) s = -s;
     return m.fac(cpm) * fac(cp) * s;
@@ -132,15 +141,7 @@ Complex Mode::cVintegrate(Fcomp cp, const Mode& m, Fcomp cpm, Interval i) const
     if (cVzero(cp) || m.cVzero(cpm)) return Complex(0.0, 0.0);
     const int f1 = cVsfd(cp), f2 = m.cVsfd(cpm);
     const int w1 = cVdnq(cp), w2 = m.cVdnq(cpm);
-    const double s = piecewalk(*this, m, i, [f1, f2, w1, w2](const SmPiece& p, const SmPiece& q,
-                                                             const Interval& v) {
-        double t;
-        if (f1) t = f2 ? p.intff(q, v) : p.intfd(q, v);
-        else t = f2 ? p.intdf(q, v) : p.intdd(q, v);
-        if (w1) t *= p.inve;
-        if (w2) t *= q.inve;
-        return t;
-    });
+    const double s = productwalk(*this, m, i, f1, f2, w1, w2);
     return cVfac(cp).conj() * m.cVfac(cpm) * (beta * m.beta * s);
 }
 

@@ -53,6 +53,19 @@ void unsetscalars(Mode& m)
     m.cVppt = PROPAG;
 }
 
+// Constants of the wavelength and blank pieces for the layers and the outer media of a
+// new mode; the pieces are set up by the constructor.
+void allocpieces(Mode& m)
+{
+    unsetscalars(m);
+    m.N = m.wg.nx + 2;
+    m.k0 = TWOPI / m.wg.lambda;
+    m.invommu0 = 0.0004224638618 * m.wg.lambda;
+    m.invomep0 = 59.9584916 * m.wg.lambda;
+    m.piece = new SmPiece[m.N];
+    for (int l = 0; l < m.N; ++l) blank(m.piece[l]);
+}
+
 // Piece reflected at the plane x = P, field multiplied by s.
 SmPiece reflected(const SmPiece& o, double P, double s)
 {
@@ -97,16 +110,8 @@ Mode::Mode(const Waveguide& g, Boundary_type bdtb, double bpb, Boundary_type bdt
     : wg(g), pol(p), bdt_b(bdtb), bdt_t(bdtt), bp_b(bpb), bp_t(bpt), special(0), N(0),
       piece(nullptr), vM(0), ky(0.0), kz(0.0)
 {
-    unsetscalars(*this);
-    N = wg.nx + 2;
-    k0 = TWOPI / wg.lambda;
-    invommu0 = 0.0004224638618 * wg.lambda;
-    invomep0 = 59.9584916 * wg.lambda;
-    piece = new SmPiece[N];
-    for (int l = 0; l < N; ++l) {
-        blank(piece[l]);
-        piece[l].init(pol, pieceextent(l), wg.eps(l), wg.lambda);
-    }
+    allocpieces(*this);
+    for (int l = 0; l < N; ++l) piece[l].init(pol, pieceextent(l), wg.eps(l), wg.lambda);
 }
 
 Mode::Mode(const Waveguide& g, const Dvector& ec, Boundary_type bdtb, double bpb,
@@ -114,16 +119,8 @@ Mode::Mode(const Waveguide& g, const Dvector& ec, Boundary_type bdtb, double bpb
     : wg(g), pol(TM), bdt_b(bdtb), bdt_t(bdtt), bp_b(bpb), bp_t(bpt), special(0), N(0),
       piece(nullptr), vM(0), ky(0.0), kz(0.0)
 {
-    unsetscalars(*this);
-    N = wg.nx + 2;
-    k0 = TWOPI / wg.lambda;
-    invommu0 = 0.0004224638618 * wg.lambda;
-    invomep0 = 59.9584916 * wg.lambda;
-    piece = new SmPiece[N];
-    for (int l = 0; l < N; ++l) {
-        blank(piece[l]);
-        piece[l].init(pieceextent(l), wg.eps(l), ec(l), wg.lambda);
-    }
+    allocpieces(*this);
+    for (int l = 0; l < N; ++l) piece[l].init(pieceextent(l), wg.eps(l), ec(l), wg.lambda);
 }
 
 Mode::Mode(const Mode& m)

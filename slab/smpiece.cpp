@@ -306,22 +306,35 @@ double SmPiece::finish_tre(double bq, double& phi, double& phis, Boundary_type b
     return (bdt == LIMD) ? B : A;
 }
 
-void SmPiece::polish_ub(Boundary_type bdt)
+namespace {
+// Exact side condition of an outer piece: an open side leaves only the exponential that
+// decays away from the layers; at a wall the field (LIMD) or its derivative (LIMN)
+// vanishes. grow is the coefficient of the exponential growing towards the side, other
+// that of the one decaying towards it; an oscillating piece is centred on the wall, so
+// its sine (A) or cosine (B) part goes.
+inline void polishside(SmPiece& s, Boundary_type bdt, double& grow, const double& other,
+                       const char* openosc)
 {
     switch (bdt) {
     case OPEN:
-        if (bhv != HYP) slabmodeerror("polish_ub: OPEN + OSC");
-        A = 0.0;
+        if (s.bhv != HYP) slabmodeerror(openosc);
+        grow = 0.0;
         break;
     case LIMD:
-        if (bhv == HYP) A = -B;
-        else B = 0.0;
+        if (s.bhv == HYP) grow = -other;
+        else s.B = 0.0;
         break;
     default:
-        if (bhv == HYP) A = B;
-        else A = 0.0;
+        if (s.bhv == HYP) grow = other;
+        else s.A = 0.0;
         break;
     }
+}
+}  // namespace
+
+void SmPiece::polish_ub(Boundary_type bdt)
+{
+    polishside(*this, bdt, A, B, "polish_ub: OPEN + OSC");
 }
 
 void SmPiece::start_revtre(double bq, double& phi, double& phis, Boundary_type bdt)
@@ -435,20 +448,7 @@ double SmPiece::finish_revtre(double bq, double& phi, double& phis, Boundary_typ
 
 void SmPiece::polish_lb(Boundary_type bdt)
 {
-    switch (bdt) {
-    case OPEN:
-        if (bhv != HYP) slabmodeerror("polish_lb: OPEN + OSC");
-        B = 0.0;
-        break;
-    case LIMD:
-        if (bhv == HYP) B = -A;
-        else B = 0.0;
-        break;
-    default:
-        if (bhv == HYP) B = A;
-        else A = 0.0;
-        break;
-    }
+    polishside(*this, bdt, B, A, "polish_lb: OPEN + OSC");
 }
 
 // ---------------------------------------------------------------- evaluation

@@ -56,6 +56,8 @@ int holderof(const ModeArray& ma, double bqs)
     return h;
 }
 
+}  // namespace
+
 // The weights of the two parts of a split at layer sl, aligned with the layers that
 // Waveguide::split gives each part (the shared layer sl goes to both).
 void splitweights(const Waveguide& wg, const Dvector& ec, int sl, Dvector& eca, Dvector& ecb)
@@ -67,6 +69,8 @@ void splitweights(const Waveguide& wg, const Dvector& ec, int sl, Dvector& eca, 
     eca = wa.n;
     ecb = wb.n;
 }
+
+namespace {
 
 void listslab(const Waveguide& wg, double k0)
 {
@@ -352,9 +356,51 @@ void basesearch(const Waveguide& wg, Polarization pol, Boundary_type bdtb, doubl
     ma.sort();
 }
 
-void searchrange(const Waveguide& wg, Polarization pol, Boundary_type bdtb, double bpb,
+// Modes of a sub-problem whose fields do not reach the rest of the structure: filed as
+// special (weak field there) and merged into ma.
+void decoupledpart(const Waveguide& wg, Polarization pol, Boundary_type bdtb, double bpb,
+                   Boundary_type bdtt, double bpt, double bqmin, double bqmax, ModeArray& ma,
+                   int verb, int nstd, const Dvector& ec, BaseSearch base)
+{
+    ModeArray sm;
+    splitsearch(wg, pol, bdtb, bpb, bdtt, bpt, bqmin, bqmax, sm, verb, nstd, ec, base);
+    for (int j = 0; j < sm.num; ++j) sm.mvec[j].special = 2;
+    ma.merge(sm);
+}
+
+// Split at the bottom (bottom set) or top wall, whose decoupling level is bqw: above it
+// the modes are those with that side open, below it the whole problem is searched again.
+// false, and nothing searched, when the level leaves no room above it.
+bool farwallsplit(const Waveguide& wg, Polarization pol, Boundary_type bdtb, double bpb,
+                  Boundary_type bdtt, double bpt, double bqmin, double bqmax, ModeArray& ma,
+                  int verb, int nstd, const Dvector& ec, BaseSearch base, bool bottom,
+                  double bqw)
+{
+    if (bqw < bqmin) bqw = bqmin;
+    if (!(bqmax > bqw + bqSep(bqw))) return false;
+    const char side = bottom ? 'l' : 'u';
+    const char upshort[3] = {side, '^', '\0'}, uplabel[4] = {side, '^', ' ', '\0'};
+    const char loshort[3] = {side, '_', '\0'}, lolabel[4] = {side, '_', ' ', '\0'};
+    mark(verb, upshort, uplabel);
+    if (bottom)
+        decoupledpart(wg, pol, OPEN, -1e20, bdtt, bpt, bqw, bqmax, ma, verb, nstd, ec, base);
+    else
+        decoupledpart(wg, pol, bdtb, bpb, OPEN, 1e20, bqw, bqmax, ma, verb, nstd, ec, base);
+    if (bqmin < bqw - bqSep(bqw)) {
+        mark(verb, loshort, lolabel);
+        ModeArray sm;
+        splitsearch(wg, pol, bdtb, bpb, bdtt, bpt, bqmin, bqw, sm, verb, nstd, ec, base);
+        ma.merge(sm);
+    }
+    ma.sort();
+    return true;
+}
+
+}  // namespace
+
+void splitsearch(const Waveguide& wg, Polarization pol, Boundary_type bdtb, double bpb,
                  Boundary_type bdtt, double bpt, double bqmin, double bqmax, ModeArray& ma,
-                 int verb, int nstd, const Dvector& ec)
+                 int verb, int nstd, const Dvector& ec, BaseSearch base)
 {
     if (bqmin + bqSep(bqmax) > bqmax) return;
     const int nx = wg.nx;
@@ -377,7 +423,7 @@ void searchrange(const Waveguide& wg, Polarization pol, Boundary_type bdtb, doub
         mark(verb, "s", "sym ");
         {
             ModeArray sm;
-            searchrange(wg0, pol, bdtb, bpb, LIMN, p, bqmin, bqmax, sm, verb, nstd, ec0);
+            splitsearch(wg0, pol, bdtb, bpb, LIMN, p, bqmin, bqmax, sm, verb, nstd, ec0, base);
             // A mode of a decoupled part with an open top belongs to the lower half
             // alone; its twin of the upper half comes from the antisymmetric search.
             for (int j = 0; j < sm.num; ++j) {
@@ -389,7 +435,7 @@ void searchrange(const Waveguide& wg, Polarization pol, Boundary_type bdtb, doub
         mark(verb, "a", "asy ");
         {
             ModeArray sm;
-            searchrange(wg0, pol, bdtb, bpb, LIMD, p, bqmin, bqmax, sm, verb, nstd, ec0);
+            splitsearch(wg0, pol, bdtb, bpb, LIMD, p, bqmin, bqmax, sm, verb, nstd, ec0, base);
             for (int j = 0; j < sm.num; ++j) {
                 Mode& md = sm.mvec[j];
                 if (md.special == 2 && md.bdt_t == OPEN)
@@ -426,29 +472,19 @@ void searchrange(const Waveguide& wg, Polarization pol, Boundary_type bdtb, doub
             std::fprintf(stderr, "d^(0, %d) ", sl);
         else
             mark(verb, "d-", "");
-        {
-            ModeArray sm;
-            searchrange(wga, pol, bdtb, bpb, OPEN, 1e20, bqd, bqmax, sm, verb, nstd, eca);
-            for (int j = 0; j < sm.num; ++j) sm.mvec[j].special = 2;
-            ma.merge(sm);
-        }
+        decoupledpart(wga, pol, bdtb, bpb, OPEN, 1e20, bqd, bqmax, ma, verb, nstd, eca, base);
         if (verb >= 2)
             std::fprintf(stderr, "d^(%d, %d) ", sl, nx + 1);
         else
             mark(verb, "d+", "");
-        {
-            ModeArray sm;
-            searchrange(wgb, pol, OPEN, -1e20, bdtt, bpt, bqd, bqmax, sm, verb, nstd, ecb);
-            for (int j = 0; j < sm.num; ++j) sm.mvec[j].special = 2;
-            ma.merge(sm);
-        }
+        decoupledpart(wgb, pol, OPEN, -1e20, bdtt, bpt, bqd, bqmax, ma, verb, nstd, ecb, base);
         if (bqmin + bqSep(bqmin) < bqd) {
             if (verb >= 2)
                 std::fprintf(stderr, "d_(0, %d) ", nx + 1);
             else
                 mark(verb, "dr", "");
             ModeArray sm;
-            searchrange(wg, pol, bdtb, bpb, bdtt, bpt, bqmin, bqd, sm, verb, nstd, ec);
+            splitsearch(wg, pol, bdtb, bpb, bdtt, bpt, bqmin, bqd, sm, verb, nstd, ec, base);
             ma.merge(sm);
         }
         ma.sort();
@@ -456,69 +492,29 @@ void searchrange(const Waveguide& wg, Polarization pol, Boundary_type bdtb, doub
     }
 
     // A bottom wall far below the layers: modes above its decoupling level do not feel
-    // it and are those of the structure with an open bottom.
-    if (bdtb != OPEN) {
-        double bql = k0 * k0 * wg.lbdecepseff(bpb);
-        if (bql < bqmin) bql = bqmin;
-        if (bqmax > bql + bqSep(bql)) {
-            mark(verb, "l^", "l^ ");
-            {
-                ModeArray sm;
-                searchrange(wg, pol, OPEN, -1e20, bdtt, bpt, bql, bqmax, sm, verb, nstd, ec);
-                for (int j = 0; j < sm.num; ++j) sm.mvec[j].special = 2;
-                ma.merge(sm);
-            }
-            if (bqmin < bql - bqSep(bql)) {
-                mark(verb, "l_", "l_ ");
-                ModeArray sm;
-                searchrange(wg, pol, bdtb, bpb, bdtt, bpt, bqmin, bql, sm, verb, nstd, ec);
-                ma.merge(sm);
-            }
-            ma.sort();
-            return;
-        }
-    }
+    // it and are those of the structure with an open bottom. The same for a far top wall.
+    if (bdtb != OPEN && farwallsplit(wg, pol, bdtb, bpb, bdtt, bpt, bqmin, bqmax, ma, verb, nstd,
+                                     ec, base, true, k0 * k0 * wg.lbdecepseff(bpb)))
+        return;
+    if (bdtt != OPEN && farwallsplit(wg, pol, bdtb, bpb, bdtt, bpt, bqmin, bqmax, ma, verb, nstd,
+                                     ec, base, false, k0 * k0 * wg.ubdecepseff(bpt)))
+        return;
 
-    // The same for a far top wall.
-    if (bdtt != OPEN) {
-        double bqu = k0 * k0 * wg.ubdecepseff(bpt);
-        if (bqu < bqmin) bqu = bqmin;
-        if (bqmax > bqu + bqSep(bqu)) {
-            mark(verb, "u^", "u^ ");
-            {
-                ModeArray sm;
-                searchrange(wg, pol, bdtb, bpb, OPEN, 1e20, bqu, bqmax, sm, verb, nstd, ec);
-                for (int j = 0; j < sm.num; ++j) sm.mvec[j].special = 2;
-                ma.merge(sm);
-            }
-            if (bqmin < bqu - bqSep(bqu)) {
-                mark(verb, "u_", "u_ ");
-                ModeArray sm;
-                searchrange(wg, pol, bdtb, bpb, bdtt, bpt, bqmin, bqu, sm, verb, nstd, ec);
-                ma.merge(sm);
-            }
-            ma.sort();
-            return;
-        }
-    }
-
-    basesearch(wg, pol, bdtb, bpb, bdtt, bpt, bqmin, bqmax, ma, verb, nstd, ec);
+    base(wg, pol, bdtb, bpb, bdtt, bpt, bqmin, bqmax, ma, verb, nstd, ec);
 }
-
-}  // namespace
 
 void findmodes(Waveguide wg, Polarization pol, Boundary_type bdtb, double bpb,
                Boundary_type bdtt, double bpt, double bqmin, double bqmax, ModeArray& ma,
                int verb, int nstd, Dvector ec)
 {
-    searchrange(wg, pol, bdtb, bpb, bdtt, bpt, bqmin, bqmax, ma, verb, nstd, ec);
+    splitsearch(wg, pol, bdtb, bpb, bdtt, bpt, bqmin, bqmax, ma, verb, nstd, ec, basesearch);
 }
 
 void findmodes(Waveguide wg, Polarization pol, Boundary_type bdtb, double bpb,
                Boundary_type bdtt, double bpt, double bqmin, double bqmax, ModeArray& ma,
                int verb)
 {
-    searchrange(wg, pol, bdtb, bpb, bdtt, bpt, bqmin, bqmax, ma, verb, 0, Dvector());
+    splitsearch(wg, pol, bdtb, bpb, bdtt, bpt, bqmin, bqmax, ma, verb, 0, Dvector(), basesearch);
 }
 
 // ---------------------------------------------------------------- uniform medium

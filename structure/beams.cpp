@@ -128,6 +128,22 @@ double bessel_Y1(const double& x)
     return std::cyl_neumann(1.0, x);
 }
 
+namespace {
+// Upward recurrence f_(k+1) = (2 k / x) f_k - f_(k-1) from f0 = f_0 and f1 = f_1 up to
+// f_n; f1 for n < 2.
+double recurup(double f0, double f1, int n, double x)
+{
+    double fm = f0;
+    double f = f1;
+    for (int k = 1; k < n; ++k) {
+        const double fp = (2.0 * k / x) * f - fm;
+        fm = f;
+        f = fp;
+    }
+    return f;
+}
+}  // namespace
+
 double bessel_J(int n, const double& x)
 {
     const double a = std::fabs(x);
@@ -135,14 +151,7 @@ double bessel_J(int n, const double& x)
     double res;
     if (a > static_cast<double>(n)) {
         // Above the turning point the upward recurrence is stable.
-        double jm = bessel_J0(a);
-        double j = bessel_J1(a);
-        for (int k = 1; k < n; ++k) {
-            const double jp = (2.0 * k / a) * j - jm;
-            jm = j;
-            j = jp;
-        }
-        res = j;
+        res = recurup(bessel_J0(a), bessel_J1(a), n, a);
     } else {
         // Below it, recur downwards from an order far above n, where the true values
         // are negligible, starting with arbitrary values 0 and 1; the sequence grows
@@ -176,14 +185,7 @@ double bessel_J(int n, const double& x)
 
 double bessel_Y(int n, const double& x)
 {
-    double ym = bessel_Y0(x);
-    double y = bessel_Y1(x);
-    for (int k = 1; k < n; ++k) {
-        const double yp = (2.0 * k / x) * y - ym;
-        ym = y;
-        y = yp;
-    }
-    return y;
+    return recurup(bessel_Y0(x), bessel_Y1(x), n, x);
 }
 
 Complex hankel_H_2(int n, const double& x)

@@ -127,7 +127,10 @@ double realize(Complex f, Afo foa)
     return 1.0;
 }
 
-Dvector realize(Cvector f, Afo foa)
+namespace {
+// Entrywise realization of a complex vector or matrix f into the real kind R.
+template <class R, class C>
+R realizeentries(const C& f, Afo foa)
 {
     switch (foa) {
         case ORG: case REP: return f.re();
@@ -137,16 +140,16 @@ Dvector realize(Cvector f, Afo foa)
     }
     return f.abs();
 }
+}  // namespace
+
+Dvector realize(Cvector f, Afo foa)
+{
+    return realizeentries<Dvector>(f, foa);
+}
 
 Dmatrix realize(Cmatrix f, Afo foa)
 {
-    switch (foa) {
-        case ORG: case REP: return f.re();
-        case SQR: return f.sqabs();
-        case IMP: return f.im();
-        default: break;
-    }
-    return f.abs();
+    return realizeentries<Dmatrix>(f, foa);
 }
 
 int afocpdesc(Afo foa, Fcomp cp, char* desc)

@@ -204,79 +204,68 @@ void ChWgPert::read(FILE* dat)
 
 // ---------------------------------------------------------------- builders
 
+namespace {
+// A perturbation P over the region r with the tensor e.
+template <class P, class Region>
+P withtensor(Region r, const Cmatrix& e)
+{
+    P p(r);
+    p.e = e;
+    return p;
+}
+}  // namespace
+
 Perturbation refindshift(double n, double deltan, Interval r)
 {
-    Perturbation p(r);
-    p.e = diagtensor(Complex(2.0 * n * deltan, 0.0));
-    return p;
+    return withtensor<Perturbation>(r, diagtensor(Complex(2.0 * n * deltan, 0.0)));
 }
 
 Perturbation attenuation(double alpha, double n, double lambda, Interval r)
 {
-    Perturbation p(r);
-    p.e = diagtensor(attenuationentry(alpha, n, lambda));
-    return p;
+    return withtensor<Perturbation>(r, diagtensor(attenuationentry(alpha, n, lambda)));
 }
 
 ChWgPert attenuation(double alpha, double n, double lambda, Rect rl)
 {
-    ChWgPert p(rl);
-    p.e = diagtensor(attenuationentry(alpha, n, lambda));
-    return p;
+    return withtensor<ChWgPert>(rl, diagtensor(attenuationentry(alpha, n, lambda)));
 }
 
 Perturbation magopt(double sFrot, double theta, double phi, double n, double lambda, Interval r)
 {
-    Perturbation p(r);
-    p.e = magopttensor(sFrot, theta, phi, n, lambda);
-    return p;
+    return withtensor<Perturbation>(r, magopttensor(sFrot, theta, phi, n, lambda));
 }
 
 ChWgPert magopt(double sFrot, double theta, double phi, double n, double lambda, Rect rl)
 {
-    ChWgPert p(rl);
-    p.e = magopttensor(sFrot, theta, phi, n, lambda);
-    return p;
+    return withtensor<ChWgPert>(rl, magopttensor(sFrot, theta, phi, n, lambda));
 }
 
 Perturbation magopt_polar(double sFrot, double n, double lambda, Interval r)
 {
-    Perturbation p(r);
-    p.e = principalgyrotensor(gyrotropy(sFrot, n, lambda), 1, 2);
-    return p;
+    return withtensor<Perturbation>(r, principalgyrotensor(gyrotropy(sFrot, n, lambda), 1, 2));
 }
 
 ChWgPert magopt_polar(double sFrot, double n, double lambda, Rect rl)
 {
-    ChWgPert p(rl);
-    p.e = principalgyrotensor(gyrotropy(sFrot, n, lambda), 1, 2);
-    return p;
+    return withtensor<ChWgPert>(rl, principalgyrotensor(gyrotropy(sFrot, n, lambda), 1, 2));
 }
 
 Perturbation magopt_equat(double sFrot, double n, double lambda, Interval r)
 {
-    Perturbation p(r);
-    p.e = principalgyrotensor(gyrotropy(sFrot, n, lambda), 2, 0);
-    return p;
+    return withtensor<Perturbation>(r, principalgyrotensor(gyrotropy(sFrot, n, lambda), 2, 0));
 }
 
 ChWgPert magopt_equat(double sFrot, double n, double lambda, Rect rl)
 {
-    ChWgPert p(rl);
-    p.e = principalgyrotensor(gyrotropy(sFrot, n, lambda), 2, 0);
-    return p;
+    return withtensor<ChWgPert>(rl, principalgyrotensor(gyrotropy(sFrot, n, lambda), 2, 0));
 }
 
 Perturbation magopt_long(double sFrot, double n, double lambda, Interval r)
 {
-    Perturbation p(r);
-    p.e = principalgyrotensor(gyrotropy(sFrot, n, lambda), 0, 1);
-    return p;
+    return withtensor<Perturbation>(r, principalgyrotensor(gyrotropy(sFrot, n, lambda), 0, 1));
 }
 
 ChWgPert magopt_long(double sFrot, double n, double lambda, Rect rl)
 {
-    ChWgPert p(rl);
-    p.e = principalgyrotensor(gyrotropy(sFrot, n, lambda), 0, 1);
-    return p;
+    return withtensor<ChWgPert>(rl, principalgyrotensor(gyrotropy(sFrot, n, lambda), 0, 1));
 }

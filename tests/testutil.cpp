@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -50,4 +51,35 @@ void writefile(const std::string& name, const std::string& text)
 {
     std::ofstream f(name, std::ios::binary | std::ios::trunc);
     f << text;
+}
+
+bool fileexists(const std::string& name)
+{
+    struct stat st;
+    return stat(name.c_str(), &st) == 0;
+}
+
+bool nonemptyfile(const std::string& name)
+{
+    struct stat st;
+    return stat(name.c_str(), &st) == 0 && st.st_size > 0;
+}
+
+std::string written(const std::function<void(FILE*)>& fn)
+{
+    FILE* t = std::tmpfile();
+    fn(t);
+    std::fflush(t);
+    std::rewind(t);
+    std::string s;
+    int c;
+    while ((c = std::fgetc(t)) != EOF) s.push_back(static_cast<char>(c));
+    std::fclose(t);
+    return s;
+}
+
+FILE* input(const std::string& text, const std::string& name)
+{
+    writefile(name, text);
+    return std::fopen(name.c_str(), "r");
 }

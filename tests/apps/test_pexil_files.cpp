@@ -11,6 +11,7 @@
 #include "apps/pexil/ribwgdef.h"
 #include "apps/pexil/sweep.h"
 #include "apps/pexil/wpnprofiledef.h"
+#include "tests/apps/pexilrecord.h"
 #include "tests/testutil.h"
 
 namespace {
@@ -137,24 +138,7 @@ TEST_F(ParamFile, MissingOrUnreadableFileStops)
 // A record the builders and the slab test accept.
 phaseshifter goodrecord()
 {
-    phaseshifter p;
-    p.ns = 1.444;
-    p.nf = 3.476;
-    p.na = 3.4745;
-    p.nab = 3.474;
-    p.nc = 1.444;
-    p.w = 0.5;
-    p.h = 0.22;
-    p.d = 0.13;
-    p.hc = 1.0;
-    p.lambda_min = 1.5;
-    p.lambda_max = 1.6;
-    p.lam_sweepnum = 2;
-    p.npratio = 1.0;
-    p.pdwidth_min = 0.0;
-    p.pdwidth_max = 0.1;
-    p.pdwidth_sweepnum = 2;
-    return p;
+    return siliconsweep(3.474, 2, 0.1, 2);
 }
 
 TEST_F(ParamFile, RecordCheckNamesTheViolatedCondition)

@@ -35,11 +35,6 @@ Outcome pexil(const std::string& args)
     return r;
 }
 
-bool exists(const std::string& name)
-{
-    return std::system(("test -e '" + name + "'").c_str()) == 0;
-}
-
 std::vector<std::string> lines(const std::string& s)
 {
     std::vector<std::string> v;
@@ -72,7 +67,7 @@ TEST(PexilProgram, HelpPrintsUsageOnStdout)
     Outcome r = pexil("-h");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "104\nhere\n" + USAGE);
-    EXPECT_FALSE(exists("output.txt"));
+    EXPECT_FALSE(fileexists("output.txt"));
 }
 
 TEST(PexilProgram, BadOptionOrMissingArgumentGivesUsageOnStderrAndStatus2)
@@ -84,7 +79,7 @@ TEST(PexilProgram, BadOptionOrMissingArgumentGivesUsageOnStderrAndStatus2)
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out.find("Usage:"), std::string::npos);
         EXPECT_NE(r.err.find(USAGE), std::string::npos);
-        EXPECT_FALSE(exists("output.txt"));
+        EXPECT_FALSE(fileexists("output.txt"));
     }
     EXPECT_EQ(pexil("-w 1.3 -o").out, "119\nhere\n1.3\n63\nhere\n");
 }
@@ -100,7 +95,7 @@ TEST(PexilProgram, OptionAndParameterEchoThenTypeError)
               "119\nhere\n1.3\n105\n111\n1.3\n"
               "ns 1.444\nlambda_SweepNum 5.9\ndevtype wrapped-nx\n"
               "Error Type: horizontal/vertical\n");
-    EXPECT_FALSE(exists("res.txt"));
+    EXPECT_FALSE(fileexists("res.txt"));
 }
 
 TEST(PexilProgram, MissingOrUnreadableParameterFileStopsBeforeWriting)
@@ -112,7 +107,7 @@ TEST(PexilProgram, MissingOrUnreadableParameterFileStopsBeforeWriting)
     r = pexil("-i nosuch.txt");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("\"nosuch.txt\""), std::string::npos) << r.err;
-    EXPECT_FALSE(exists("output.txt"));
+    EXPECT_FALSE(fileexists("output.txt"));
 }
 
 TEST(PexilProgram, BadRecordStopsBeforeTheSweep)
@@ -124,7 +119,7 @@ TEST(PexilProgram, BadRecordStopsBeforeTheSweep)
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("pdwidth_SweepNum>=1"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("ZIVAZ"), std::string::npos);
-    EXPECT_FALSE(exists("output.txt"));
+    EXPECT_FALSE(fileexists("output.txt"));
 }
 
 // Nw = 2, Nl = 3: two range lines, the realised sizes, two rows of three indices, each

@@ -3,7 +3,6 @@
 // of constant permittivity along a line, the interface lines of the lit surface, the
 // fatal ends, and the scripts run under GNU Octave.
 
-#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cmath>
@@ -26,25 +25,13 @@
 #include "tests/testutil.h"
 #include "tests/crosssections.h"
 #include "tests/eim/demomodes.h"
+#include "tests/octave.h"
 
 namespace {
 
 using ::testing::ExitedWithCode;
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
-
-bool exists(const std::string& name)
-{
-    struct stat st;
-    return stat(name.c_str(), &st) == 0;
-}
-
-bool isascii7(const std::string& s)
-{
-    for (unsigned char c : s)
-        if (c > 126 || (c < 32 && c != '\n' && c != '\t')) return false;
-    return true;
-}
 
 std::string fmt(const char* f, double v)
 {
@@ -164,7 +151,7 @@ TEST_F(EIModePlots, NamesAnnouncementsTitlesAndPrintTails)
         CaptureStderr();
         c.write();
         EXPECT_EQ(GetCapturedStderr(), c.announce);
-        ASSERT_TRUE(exists(c.file));
+        ASSERT_TRUE(fileexists(c.file));
         const std::string s = readfile(c.file);
         EXPECT_TRUE(isascii7(s));
         if (*c.head) {
@@ -410,7 +397,7 @@ TEST_F(EIModePlots, TiltedAndDegenerateSectionsWriteNothing)
         CaptureStderr();
         te.secplot(EY, '0', '0', 10, 'L', c.x0, c.y0, c.x1, c.y1);
         EXPECT_EQ(GetCapturedStderr(), c.msg);
-        EXPECT_FALSE(exists("teEy00L.m"));
+        EXPECT_FALSE(fileexists("teEy00L.m"));
     }
 }
 
@@ -446,7 +433,7 @@ TEST_F(EIModePlots, SectionFileAbscissaByDirectionAndPointCount)
             ref += line;
         }
         EXPECT_EQ(readfile("teEys1.xyf"), ref);
-        EXPECT_TRUE(exists("teEys1.xyf"));
+        EXPECT_TRUE(fileexists("teEys1.xyf"));
     }
 }
 
@@ -511,20 +498,6 @@ TEST_F(EIModePlots, UnopenableFileOrTooFewSamplesEndTheProgram)
 
 // ---------------------------------------------------------------- under Octave
 
-bool haveoctave()
-{
-    return std::system("command -v octave-cli > /dev/null 2>&1") == 0;
-}
-
-// Stand-ins for MATLAB-only calls, shared with the script writer tests.
-std::string compatdir()
-{
-    const char* src = std::getenv("WG_SOURCE_DIR");
-    if (src && *src) return std::string(src) + "/tests/scripts/octavecompat";
-    const std::string here = __FILE__;
-    return here.substr(0, here.rfind('/')) + "/../scripts/octavecompat";
-}
-
 class OctaveScripts : public EIModePlots
 {
 protected:
@@ -538,13 +511,8 @@ protected:
     // Octave's output.
     std::string run(const std::string& script, const std::string& check = "")
     {
-        const std::string cmd = "octave-cli --no-window-system --norc --quiet --eval \""
-                                "graphics_toolkit('gnuplot'); addpath('" +
-                                compatdir() + "'); run('" + script + "'); " + check +
-                                "\" > octave.log 2>&1 < /dev/null";
-        const int st = std::system(cmd.c_str());
-        if (st != -1 && WIFEXITED(st) && WEXITSTATUS(st) == 0) return "";
-        return "status " + std::to_string(st) + "\n" + readfile("octave.log");
+        return runoctaveeval("graphics_toolkit('gnuplot'); addpath('" + octavecompatdir() +
+                             "'); run('" + script + "'); " + check);
     }
 };
 
@@ -571,7 +539,7 @@ TEST_F(OctaveScripts, EveryScriptRunsAndPrintsItsFigure)
         c.write();
         GetCapturedStderr();
         EXPECT_EQ(run(c.script), "");
-        EXPECT_TRUE(exists(c.printed));
+        EXPECT_TRUE(fileexists(c.printed));
     }
 }
 

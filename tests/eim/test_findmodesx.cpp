@@ -12,6 +12,7 @@
 #include "slab/slamarr.h"
 #include "slab/vosko.h"
 #include "structure/waveguide.h"
+#include "tests/slabs.h"
 
 namespace {
 
@@ -23,13 +24,7 @@ const double PI = 3.141592653589793;
 // Slab of permittivities (special set).
 Waveguide epsslab(const std::vector<double>& h, const std::vector<double>& e, double lambda)
 {
-    const int nx = static_cast<int>(h.size()) - 1;
-    Dvector hx(nx + 1), n(nx + 2);
-    for (int i = 0; i <= nx; ++i) hx(i) = h[i];
-    for (int i = 0; i <= nx + 1; ++i) n(i) = e[i];
-    Waveguide w(nx, hx, lambda, n);
-    w.special = 1;
-    return w;
+    return testslabs::slab(h, e, lambda, 1);
 }
 
 Dvector weights(const Waveguide& w, bool tm)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "matlab/matlvis.h"
+#include "tests/slabs.h"
 #include "tests/testutil.h"
 
 inline Dvector dv(std::initializer_list<double> l)
@@ -32,7 +33,7 @@ inline Ivector iv(std::initializer_list<int> l)
 // Slab with boundaries hx and layer indices n (refractive indices).
 inline Waveguide slab(std::initializer_list<double> hx, std::initializer_list<double> n)
 {
-    return Waveguide(static_cast<int>(hx.size()) - 1, dv(hx), 1.55, dv(n));
+    return testslabs::slab(hx, n, 1.55);
 }
 
 // Text that a writer appends to a freshly opened file.
@@ -43,13 +44,6 @@ inline std::string capture(const std::function<void(FILE*)>& w, const char* fnam
     w(f);
     fclose(f);
     return readfile(fname);
-}
-
-inline bool isascii7(const std::string& s)
-{
-    for (unsigned char c : s)
-        if (c > 126 || (c < 32 && c != '\n' && c != '\t')) return false;
-    return true;
 }
 
 // Runs every test in a temporary directory with the initial options, and restores

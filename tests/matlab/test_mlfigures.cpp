@@ -14,11 +14,6 @@ bool has(const std::string& s, const std::string& part)
     return s.find(part) != std::string::npos;
 }
 
-bool endswith(const std::string& s, const std::string& tail)
-{
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 const char* const kImageAxes = "lfs = 12;\nalw = 1.5;\nbox on;\naxis([ybeg, yend, xbeg, xend]);\n"
                                "set(gca, 'FontSize', lfs, ...\n         'LineWidth', alw, ...\n"
                                "         'Clipping', 'off', ...\n         'YDir', 'normal', ...\n"

@@ -2,35 +2,16 @@
 // but complete script, runs it and checks the printed figure. Skipped without octave-cli.
 
 #include "tests/matlab/mltest.h"
+#include "tests/octave.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
-#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
-
-bool haveoctave()
-{
-    return std::system("command -v octave-cli > /dev/null 2>&1") == 0;
-}
-
-std::string compatdir()
-{
-    const char* src = std::getenv("WG_SOURCE_DIR");
-    if (src && *src) return std::string(src) + "/tests/scripts/octavecompat";
-    std::string here = __FILE__;
-    return here.substr(0, here.rfind('/')) + "/../scripts/octavecompat";
-}
-
-bool exists(const std::string& name)
-{
-    struct stat st;
-    return stat(name.c_str(), &st) == 0 && st.st_size > 0;
-}
 
 class OctaveScripts : public MlTest
 {
@@ -45,14 +26,9 @@ protected:
     // the exit status and Octave's output.
     std::string run(const std::string& script, const std::string& check = "")
     {
-        std::string cmd = "octave-cli --no-window-system --norc --quiet --eval \""
-                          "graphics_toolkit('gnuplot'); set(0, 'defaultfigurevisible', 'off'); "
-                          "addpath('" +
-                          compatdir() + "'); warning('off', 'all'); run('" + script + "'); " + check +
-                          "\" > octave.log 2>&1 < /dev/null";
-        int st = std::system(cmd.c_str());
-        if (st != -1 && WIFEXITED(st) && WEXITSTATUS(st) == 0) return "";
-        return "status " + std::to_string(st) + "\n" + readfile("octave.log");
+        return runoctaveeval("graphics_toolkit('gnuplot'); set(0, 'defaultfigurevisible', 'off'); "
+                             "addpath('" + octavecompatdir() + "'); warning('off', 'all'); run('" +
+                             script + "'); " + check);
     }
 
     // Writes a script file: title, blocks, tail.
@@ -105,7 +81,7 @@ TEST_F(OctaveScripts, CrossSectionContourFigure)
         mlout_print(f, name, 'e');
     });
     EXPECT_EQ(run("tEYc00.m"), "");
-    EXPECT_TRUE(exists("tEYc00.eps"));
+    EXPECT_TRUE(nonemptyfile("tEYc00.eps"));
 }
 
 TEST_F(OctaveScripts, CrossSectionOverviewOfUniformStructure)
@@ -126,7 +102,7 @@ TEST_F(OctaveScripts, CrossSectionOverviewOfUniformStructure)
     EXPECT_EQ(run("n00.m", "c = get(findobj(gcf, 'type', 'patch'), 'facecolor'); "
                            "assert(all(isfinite(cell2mat(c(:)))));"),
               "");
-    EXPECT_TRUE(exists("n00.eps"));
+    EXPECT_TRUE(nonemptyfile("n00.eps"));
 }
 
 TEST_F(OctaveScripts, CrossSectionImageSurfaceAndSections)
@@ -144,7 +120,7 @@ TEST_F(OctaveScripts, CrossSectionImageSurfaceAndSections)
         mlout_print(f, name, 'e');
     });
     EXPECT_EQ(run("tEYi00.m"), "");
-    EXPECT_TRUE(exists("tEYi00.eps"));
+    EXPECT_TRUE(nonemptyfile("tEYi00.eps"));
 
     // Lit surface with two sections drawn on it; zero bounds are widened.
     script("tEYf00.m", "Mode profile", [&](FILE* f, char* name) {
@@ -159,7 +135,7 @@ TEST_F(OctaveScripts, CrossSectionImageSurfaceAndSections)
         mlout_print(f, name, 'p');
     });
     EXPECT_EQ(run("tEYf00.m"), "");
-    EXPECT_TRUE(exists("tEYf00.png"));
+    EXPECT_TRUE(nonemptyfile("tEYf00.png"));
 
     // Sections along a horizontal line through the core.
     script("tEYh00.m", "Mode profile", [&](FILE* f, char* name) {
@@ -175,7 +151,7 @@ TEST_F(OctaveScripts, CrossSectionImageSurfaceAndSections)
         mlout_print(f, name, 'e');
     });
     EXPECT_EQ(run("tEYh00.m"), "");
-    EXPECT_TRUE(exists("tEYh00.eps"));
+    EXPECT_TRUE(nonemptyfile("tEYh00.eps"));
 }
 
 // x-z structure: a slab core that steps sideways at z = 5.
@@ -209,7 +185,7 @@ TEST_F(OctaveScripts, FieldImageWithContoursAndOverview)
         mlout_print(f, name, 'e');
     });
     EXPECT_EQ(run("fEy00I.m"), "");
-    EXPECT_TRUE(exists("fEy00I.eps"));
+    EXPECT_TRUE(nonemptyfile("fEy00I.eps"));
 
     // Index overview of a structure far from the origin.
     SegWgStruct far = step();
@@ -227,7 +203,7 @@ TEST_F(OctaveScripts, FieldImageWithContoursAndOverview)
                            "a = a + max(min(max(zd), 10) - max(min(zd), 0), 0) * "
                            "max(min(max(xd), 302) - max(min(xd), 298), 0); end; assert(abs(a - 40) < 1e-9);"),
               "");
-    EXPECT_TRUE(exists("n01.eps"));
+    EXPECT_TRUE(nonemptyfile("n01.eps"));
 }
 
 TEST_F(OctaveScripts, MovieFramesAndLitSurfaceMovie)
@@ -243,8 +219,8 @@ TEST_F(OctaveScripts, MovieFramesAndLitSurfaceMovie)
         mlout_genmovie(EY, name, "Ey", f, 2, 0.5, 1.2, 1.0);
     });
     EXPECT_EQ(run("aEy00M.m"), "");
-    EXPECT_TRUE(exists("aEy00M_f0.png"));
-    EXPECT_TRUE(exists("aEy00M_f1.png"));
+    EXPECT_TRUE(nonemptyfile("aEy00M_f0.png"));
+    EXPECT_TRUE(nonemptyfile("aEy00M_f1.png"));
 
     // Lit surface movie of a vanishing field: the zero amplitude is widened.
     script("faEy00M.m", "Interference animation", [&](FILE* f, char* name) {
@@ -259,7 +235,7 @@ TEST_F(OctaveScripts, MovieFramesAndLitSurfaceMovie)
         mlout_genfmovie(EY, name, "Ey", f, 2, 1, 0.5, 1.2, 0.0);
     });
     EXPECT_EQ(run("faEy00M.m"), "");
-    EXPECT_TRUE(exists("faEy00M_f0.png"));
+    EXPECT_TRUE(nonemptyfile("faEy00M_f0.png"));
 }
 
 TEST_F(OctaveScripts, LitSurfaceOfZeroField)
@@ -275,7 +251,7 @@ TEST_F(OctaveScripts, LitSurfaceOfZeroField)
         mlout_print(f, name, 'p');
     });
     EXPECT_EQ(run("fSz00F.m"), "");
-    EXPECT_TRUE(exists("fSz00F.png"));
+    EXPECT_TRUE(nonemptyfile("fSz00F.png"));
 }
 
 TEST_F(OctaveScripts, CrossSectionSurfaceAndSixPanels)
@@ -291,7 +267,7 @@ TEST_F(OctaveScripts, CrossSectionSurfaceAndSixPanels)
         mlout_print(f, name, 'p');
     });
     EXPECT_EQ(run("tEYs00.m"), "");
-    EXPECT_TRUE(exists("tEYs00.png"));
+    EXPECT_TRUE(nonemptyfile("tEYs00.png"));
 
     // Six panels; the magnetic field vanishes.
     script("tACM00.m", "Mode profile", [&](FILE* f, char* name) {
@@ -306,7 +282,7 @@ TEST_F(OctaveScripts, CrossSectionSurfaceAndSixPanels)
         mlout_print(f, name, 'e');
     });
     EXPECT_EQ(run("tACM00.m"), "");
-    EXPECT_TRUE(exists("tACM00.eps"));
+    EXPECT_TRUE(nonemptyfile("tACM00.eps"));
 }
 
 TEST_F(OctaveScripts, CouplerImages)
@@ -324,7 +300,7 @@ TEST_F(OctaveScripts, CouplerImages)
         mlout_print(f, name, 'e');
     });
     EXPECT_EQ(run("cSz00.m"), "");
-    EXPECT_TRUE(exists("cSz00.eps"));
+    EXPECT_TRUE(nonemptyfile("cSz00.eps"));
 
     auto crs = [](Dvector hy, double core) {
         Dmatrix n(3, hy.nel + 1);
@@ -340,7 +316,7 @@ TEST_F(OctaveScripts, CouplerImages)
         mlout_print(f, name, 'e');
     });
     EXPECT_EQ(run("pSz01.m"), "");
-    EXPECT_TRUE(exists("pSz01.eps"));
+    EXPECT_TRUE(nonemptyfile("pSz01.eps"));
 }
 
 TEST_F(OctaveScripts, PropagationImageOfZeroField)
@@ -358,7 +334,7 @@ TEST_F(OctaveScripts, PropagationImageOfZeroField)
         mlout_print(f, name, 'e');
     });
     EXPECT_EQ(run("pSz00.m", "assert(diff(caxis) > 0);"), "");
-    EXPECT_TRUE(exists("pSz00.eps"));
+    EXPECT_TRUE(nonemptyfile("pSz00.eps"));
 }
 
 TEST_F(OctaveScripts, SlabProfileAndSections)
@@ -377,7 +353,7 @@ TEST_F(OctaveScripts, SlabProfileAndSections)
                            "w = w + max(min(max(xd), 202) - max(min(xd), 198), 0); end; "
                            "assert(abs(w - 4) < 1e-9);"),
               "");
-    EXPECT_TRUE(exists("n02.eps"));
+    EXPECT_TRUE(nonemptyfile("n02.eps"));
 
     // Sections of a vanishing field through a uniform slab.
     Waveguide u = slab({-1, 1}, {1.5, 1.5, 1.5});
@@ -393,7 +369,7 @@ TEST_F(OctaveScripts, SlabProfileAndSections)
     EXPECT_EQ(run("tTEEy00L.m", "assert(diff(ylim) > 0); c = get(findobj(gcf, 'type', 'patch'), 'facecolor'); "
                                 "assert(all(isfinite(cell2mat(c(:)))));"),
               "");
-    EXPECT_TRUE(exists("tTEEy00L.eps"));
+    EXPECT_TRUE(nonemptyfile("tTEEy00L.eps"));
 }
 
 }  // namespace

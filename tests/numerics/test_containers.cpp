@@ -4,17 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "numerics/matrix.h"
+#include "tests/numerics/mattest.h"
 
 namespace {
 
 using ::testing::ExitedWithCode;
 
-Dvector dvec(std::vector<double> v)
-{
-    Dvector d(static_cast<int>(v.size()));
-    for (int i = 0; i < d.nel; ++i) d(i) = v[i];
-    return d;
-}
+using mattest::dvec;
 
 std::vector<double> values(const Dvector& d) { return std::vector<double>(d.m, d.m + d.nel); }
 

@@ -9,6 +9,7 @@
 
 #include "numerics/eigenconv.h"
 #include "numerics/matrix.h"
+#include "tests/numerics/mattest.h"
 
 namespace {
 
@@ -31,30 +32,9 @@ Cmatrix cmat(int r, int c, std::vector<Complex> rowmajor)
     return a;
 }
 
-Cmatrix matmul(const Cmatrix& a, const Cmatrix& b)
-{
-    Cmatrix p(a.r, b.c);
-    for (int j = 0; j < b.c; ++j)
-        for (int k = 0; k < a.c; ++k)
-            for (int i = 0; i < a.r; ++i) p(i, j) += a(i, k) * b(k, j);
-    return p;
-}
-
-double maxdiff(const Cmatrix& a, const Cmatrix& b)
-{
-    EXPECT_EQ(a.r, b.r);
-    EXPECT_EQ(a.c, b.c);
-    double s = 0.0;
-    for (int p = 0; p < std::min(a.dim, b.dim); ++p) s = std::max(s, (a.m[p] - b.m[p]).abs());
-    return s;
-}
-
-Cmatrix cidentity(int n)
-{
-    Cmatrix a;
-    a.unit(n);
-    return a;
-}
+using mattest::cidentity;
+using mattest::matmul;
+using mattest::maxdiff;
 
 // ---------------------------------------------------------------------------------------
 // Conversions

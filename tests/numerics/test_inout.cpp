@@ -18,22 +18,6 @@ namespace {
 
 using ::testing::ExitedWithCode;
 
-// Bytes that fn writes into a fresh file.
-std::string written(const std::function<void(FILE*)>& fn)
-{
-    FILE* f = std::fopen("out.txt", "w");
-    fn(f);
-    std::fclose(f);
-    return readfile("out.txt");
-}
-
-// A file holding text, opened for reading.
-FILE* input(const std::string& text, const std::string& name = "in.txt")
-{
-    writefile(name, text);
-    return std::fopen(name.c_str(), "r");
-}
-
 TEST(LineWriters, ValueAndLabelLines)
 {
     ScopedTempDir tmp;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/quadrature.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -19,33 +21,7 @@ const double PI = 3.141592653589793;
 // ---------------------------------------------------------------------------------------
 // Reference quadrature: composite 20-point Gauss-Legendre; nodes by Newton iteration.
 
-struct GaussLegendre
-{
-    static const int N = 20;
-    double t[N];
-    double w[N];
-    GaussLegendre()
-    {
-        for (int i = 0; i < N; ++i) {
-            double x = std::cos(PI * (i + 0.75) / (N + 0.5));
-            double dp = 0.0;
-            for (int it = 0; it < 100; ++it) {
-                double p0 = 1.0, p1 = x;
-                for (int k = 2; k <= N; ++k) {
-                    const double p2 = ((2 * k - 1) * x * p1 - (k - 1) * p0) / k;
-                    p0 = p1;
-                    p1 = p2;
-                }
-                dp = N * (x * p1 - p0) / (x * x - 1.0);
-                const double dx = p1 / dp;
-                x -= dx;
-                if (std::fabs(dx) < 1e-16) break;
-            }
-            t[i] = x;
-            w[i] = 2.0 / ((1.0 - x * x) * dp * dp);
-        }
-    }
-};
+using GaussLegendre = testquad::GaussLegendreRule<20>;
 
 const GaussLegendre& gl()
 {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "numerics/matrix.h"
+#include "tests/numerics/mattest.h"
 
 namespace {
 
@@ -22,12 +23,11 @@ Dmatrix dmat(int r, int c, std::vector<double> rowmajor)
     return a;
 }
 
-Dvector dvec(std::vector<double> v)
-{
-    Dvector d(static_cast<int>(v.size()));
-    for (int i = 0; i < d.nel; ++i) d(i) = v[i];
-    return d;
-}
+using mattest::cidentity;
+using mattest::dvec;
+using mattest::identity;
+using mattest::matmul;
+using mattest::maxdiff;
 
 Dmatrix randommatrix(int r, int c, unsigned seed)
 {
@@ -41,25 +41,6 @@ Dmatrix randommatrix(int r, int c, unsigned seed)
 Cmatrix randomcmatrix(int r, int c, unsigned seed)
 {
     return Cmatrix(randommatrix(r, c, seed), randommatrix(r, c, seed + 1000));
-}
-
-Dmatrix matmul(const Dmatrix& a, const Dmatrix& b)
-{
-    Dmatrix p(a.r, b.c);
-    p.init(0.0);
-    for (int j = 0; j < b.c; ++j)
-        for (int k = 0; k < a.c; ++k)
-            for (int i = 0; i < a.r; ++i) p(i, j) += a(i, k) * b(k, j);
-    return p;
-}
-
-Cmatrix matmul(const Cmatrix& a, const Cmatrix& b)
-{
-    Cmatrix p(a.r, b.c);
-    for (int j = 0; j < b.c; ++j)
-        for (int k = 0; k < a.c; ++k)
-            for (int i = 0; i < a.r; ++i) p(i, j) += a(i, k) * b(k, j);
-    return p;
 }
 
 Dmatrix transposed(Dmatrix a)
@@ -86,38 +67,6 @@ double maxabs(const Cmatrix& a)
     double s = 0.0;
     for (int p = 0; p < a.dim; ++p) s = std::max(s, a.m[p].abs());
     return s;
-}
-
-double maxdiff(const Dmatrix& a, const Dmatrix& b)
-{
-    EXPECT_EQ(a.r, b.r);
-    EXPECT_EQ(a.c, b.c);
-    double s = 0.0;
-    for (int p = 0; p < std::min(a.dim, b.dim); ++p) s = std::max(s, std::fabs(a.m[p] - b.m[p]));
-    return s;
-}
-
-double maxdiff(const Cmatrix& a, const Cmatrix& b)
-{
-    EXPECT_EQ(a.r, b.r);
-    EXPECT_EQ(a.c, b.c);
-    double s = 0.0;
-    for (int p = 0; p < std::min(a.dim, b.dim); ++p) s = std::max(s, (a.m[p] - b.m[p]).abs());
-    return s;
-}
-
-Dmatrix identity(int n)
-{
-    Dmatrix a;
-    a.unit(n);
-    return a;
-}
-
-Cmatrix cidentity(int n)
-{
-    Cmatrix a;
-    a.unit(n);
-    return a;
 }
 
 // Symmetric positive definite: B B^T + n I.

@@ -15,20 +15,6 @@ namespace {
 
 using ::testing::ExitedWithCode;
 
-std::string written(const std::function<void(FILE*)>& fn)
-{
-    FILE* f = std::fopen("out.txt", "w");
-    fn(f);
-    std::fclose(f);
-    return readfile("out.txt");
-}
-
-FILE* input(const std::string& text)
-{
-    writefile("in.txt", text);
-    return std::fopen("in.txt", "r");
-}
-
 std::string console(const std::function<void()>& fn)
 {
     testing::internal::CaptureStderr();

@@ -9,34 +9,19 @@
 #include <functional>
 #include <vector>
 
+#include "slab/slamarr.h"
 #include "slab/slamode.h"
 #include "slab/vosko.h"
 #include "structure/waveguide.h"
+#include "tests/quadrature.h"
+#include "tests/slabs.h"
 
 namespace slabref {
 
 const double PI = 3.141592653589793;
 
-inline Waveguide slab3(double ns, double nf, double d, double nc, double lambda)
-{
-    Dvector hx(2), n(3);
-    hx(0) = 0.0;
-    hx(1) = d;
-    n(0) = ns;
-    n(1) = nf;
-    n(2) = nc;
-    return Waveguide(1, hx, lambda, n);
-}
-
-inline Waveguide slab(const std::vector<double>& hxv, const std::vector<double>& nv,
-                      double lambda)
-{
-    const int nx = static_cast<int>(hxv.size()) - 1;
-    Dvector hx(nx + 1), n(nx + 2);
-    for (int i = 0; i <= nx; ++i) hx(i) = hxv[i];
-    for (int i = 0; i <= nx + 1; ++i) n(i) = nv[i];
-    return Waveguide(nx, hx, lambda, n);
-}
+using testslabs::slab;
+using testslabs::slab3;
 
 // Squared propagation constants of the guided modes of a three-layer slab, descending,
 // from kx d = m pi + atan(rs gs / kx) + atan(rc gc / kx), with rs = rc = 1 for TE and
@@ -105,32 +90,45 @@ inline std::vector<Mode> guided(const Waveguide& wg, Polarization p, int samples
     return resonances(trial, lo, hi, samples);
 }
 
-// Composite Gauss-Legendre quadrature (16 points per panel).
-struct Quad
+// Guided mode j, as the mode search finds it, of the film 0 .. 1.2 of index 2.0 between a
+// substrate 1.45 and a cover 1.0 at wavelength 1.55.
+inline Mode filmmode(Polarization p, int j)
 {
-    double t[16], w[16];
-    Quad()
-    {
-        const int n = 16;
-        for (int i = 0; i < n; ++i) {
-            double x = std::cos(PI * (i + 0.75) / (n + 0.5));
-            double dp = 1.0;
-            for (int it = 0; it < 100; ++it) {
-                double p0 = 1.0, p1 = x;
-                for (int k = 2; k <= n; ++k) {
-                    const double p2 = ((2 * k - 1) * x * p1 - (k - 1) * p0) / k;
-                    p0 = p1;
-                    p1 = p2;
-                }
-                dp = n * (x * p1 - p0) / (x * x - 1.0);
-                const double dx = p1 / dp;
-                x -= dx;
-                if (std::fabs(dx) < 1e-16) break;
-            }
-            t[i] = x;
-            w[i] = 2.0 / ((1.0 - x * x) * dp * dp);
-        }
-    }
+    ModeArray ma;
+    modeanalysis(slab3(1.45, 2.0, 1.2, 1.0, 1.55), p, ma, 1);
+    return ma(j);
+}
+
+// Modes of the film 0 .. 0.4 .. 0.9 (1.45 | 2.0 | 1.2 | 1.0, wavelength 1.55) between a
+// LIMN wall at -1.5 and a LIMD wall at 2.0, down to evanescent ones; found once.
+inline const std::vector<Mode>& walledmodes(Polarization p)
+{
+    auto make = [](Polarization q) {
+        const Waveguide wg = slab({0.0, 0.4, 0.9}, {1.45, 2.0, 1.2, 1.0}, 1.55);
+        return resonances(Mode(wg, LIMN, -1.5, LIMD, 2.0, q), -60.0, 65.0, 20000);
+    };
+    static const std::vector<Mode> te = make(TE);
+    static const std::vector<Mode> tm = make(TM);
+    return (p == TE) ? te : tm;
+}
+
+// Interval a .. b as given (not reordered).
+inline Interval iv(double a, double b)
+{
+    Interval i;
+    i.x0 = a;
+    i.x1 = b;
+    return i;
+}
+
+inline double cdist(Complex a, Complex b)
+{
+    return (a - b).abs();
+}
+
+// Composite Gauss-Legendre quadrature (16 points per panel).
+struct Quad : testquad::GaussLegendreRule<16>
+{
     template <class F>
     auto operator()(F f, double a, double b, int panels = 200) const -> decltype(f(a))
     {
@@ -138,7 +136,7 @@ struct Quad
         const double h = (b - a) / panels;
         for (int p = 0; p < panels; ++p) {
             const double c = a + (p + 0.5) * h;
-            for (int i = 0; i < 16; ++i) s += f(c + 0.5 * h * t[i]) * (0.5 * h * w[i]);
+            for (int i = 0; i < N; ++i) s += f(c + 0.5 * h * t[i]) * (0.5 * h * w[i]);
         }
         return s;
     }

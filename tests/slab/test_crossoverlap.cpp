@@ -17,13 +17,7 @@ const double LAMBDA = 1.55;
 // Horizontal modes: between walls at -1.5 (LIMN) and 2.0 (LIMD), down to evanescent.
 const std::vector<Mode>& horizontal(Polarization p)
 {
-    auto make = [](Polarization q) {
-        const Waveguide wg = slabref::slab({0.0, 0.4, 0.9}, {1.45, 2.0, 1.2, 1.0}, LAMBDA);
-        return slabref::resonances(Mode(wg, LIMN, -1.5, LIMD, 2.0, q), -60.0, 65.0, 20000);
-    };
-    static const std::vector<Mode> te = make(TE);
-    static const std::vector<Mode> tm = make(TM);
-    return (p == TE) ? te : tm;
+    return slabref::walledmodes(p);
 }
 
 // Vertical modes: another slab between walls, propagating and evanescent.
@@ -38,18 +32,8 @@ const std::vector<Mode>& vertical(Polarization p)
     return (p == TE) ? te : tm;
 }
 
-Interval iv(double a, double b)
-{
-    Interval i;
-    i.x0 = a;
-    i.x1 = b;
-    return i;
-}
-
-double cdist(Complex a, Complex b)
-{
-    return (a - b).abs();
-}
+using slabref::cdist;
+using slabref::iv;
 
 // Picks a propagating and an evanescent mode of a set.
 std::vector<const Mode*> propevan(const std::vector<Mode>& ms)

@@ -12,6 +12,7 @@
 #include "slab/slamarr.h"
 #include "slab/slamode.h"
 #include "structure/waveguide.h"
+#include "tests/slabs.h"
 
 namespace {
 
@@ -19,14 +20,7 @@ using cplx = std::complex<double>;
 const double PI = 3.141592653589793;
 const double TWOPI = 6.283185307179586;
 
-Waveguide stack(const std::vector<double>& hxv, const std::vector<double>& nv, double lambda)
-{
-    const int nx = static_cast<int>(hxv.size()) - 1;
-    Dvector hx(nx + 1), n(nx + 2);
-    for (int i = 0; i <= nx; ++i) hx(i) = hxv[i];
-    for (int i = 0; i <= nx + 1; ++i) n(i) = nv[i];
-    return Waveguide(nx, hx, lambda, n);
-}
+using testslabs::slab;
 
 struct Result
 {
@@ -168,7 +162,7 @@ TEST_P(Fresnel, CoefficientsAndPowersMatchClosedForm)
 {
     const FresnelCase fc = GetParam();
     const double lambda = 1.3;
-    const Waveguide wg = stack({0.4}, {fc.nb, fc.nt}, lambda);
+    const Waveguide wg = slab({0.4}, {fc.nb, fc.nt}, lambda);
     const Result r = run(wg, fc.pol, fc.theta, 1.0);
 
     const double cb = kx(fc.nb, fc.nb, fc.theta, lambda);
@@ -195,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MlrefInterface, NormalIncidenceTeIsIndexContrast)
 {
-    const Result r = run(stack({0.0}, {1.0, 3.0}, 1.55), TE, 0.0, 1.0);
+    const Result r = run(slab({0.0}, {1.0, 3.0}, 1.55), TE, 0.0, 1.0);
     EXPECT_NEAR(r.rc.re, -0.5, 1e-12);
     EXPECT_NEAR(r.ref, 0.25, 1e-12);
 }
@@ -204,7 +198,7 @@ TEST(MlrefInterface, BrewsterAngleSuppressesTmReflection)
 {
     for (double nt : {1.5, 3.5}) {
         const double tb = std::atan(nt / 1.0);
-        const Waveguide wg = stack({0.0}, {1.0, nt}, 1.0);
+        const Waveguide wg = slab({0.0}, {1.0, nt}, 1.0);
         const Result tm = run(wg, TM, tb);
         EXPECT_LT(tm.ref, 1e-20) << nt;
         EXPECT_NEAR(tm.trans, 1.0, 1e-12);
@@ -215,7 +209,7 @@ TEST(MlrefInterface, BrewsterAngleSuppressesTmReflection)
 
 TEST(MlrefInterface, PowersScaleWithIncidentPower)
 {
-    const Waveguide wg = stack({0.0, 0.3}, {1.5, 2.1, 1.0}, 0.9);
+    const Waveguide wg = slab({0.0, 0.3}, {1.5, 2.1, 1.0}, 0.9);
     for (Polarization p : {TE, TM}) {
         const Result a = run(wg, p, 0.4, 1.0);
         const Result b = run(wg, p, 0.4, 2.0);
@@ -237,7 +231,7 @@ TEST(MlrefInterface, PowersScaleWithIncidentPower)
 TEST(MlrefTotal, BeyondCriticalAngleFullReflectionWithClosedFormPhase)
 {
     const double nb = 1.5, nt = 1.0, lambda = 1.0;
-    const Waveguide wg = stack({0.0}, {nb, nt}, lambda);
+    const Waveguide wg = slab({0.0}, {nb, nt}, lambda);
     for (double theta : {0.75, 1.0, 1.4}) {
         const double cb = kx(nb, nb, theta, lambda);
         const double gt = kx(nt, nb, theta, lambda);
@@ -261,7 +255,7 @@ TEST(MlrefTotal, FrustratedTotalReflectionThroughGap)
 {
     const double lambda = 1.0, theta = 1.05;  // beyond the critical angle of 1.5 | 1.0
     for (double d : {0.05, 0.3, 1.0}) {
-        const Waveguide wg = stack({0.0, d}, {1.5, 1.0, 1.5}, lambda);
+        const Waveguide wg = slab({0.0, d}, {1.5, 1.0, 1.5}, lambda);
         for (Polarization p : {TE, TM}) {
             const Result r = run(wg, p, theta);
             const Tmm ref(wg, p, theta);
@@ -275,7 +269,7 @@ TEST(MlrefTotal, FrustratedTotalReflectionThroughGap)
     }
     // A thick gap: the tunnelling wave is referenced at the boundary it decays from, so
     // nothing overflows although gamma d is far beyond the range of exp.
-    const Waveguide thick = stack({0.0, 200.0}, {1.5, 1.0, 1.5}, lambda);
+    const Waveguide thick = slab({0.0, 200.0}, {1.5, 1.0, 1.5}, lambda);
     const Result r = run(thick, TE, theta);
     EXPECT_TRUE(std::isfinite(r.ref) && std::isfinite(r.trans));
     EXPECT_NEAR(r.ref, 1.0, 1e-12);
@@ -300,7 +294,7 @@ class Grazing : public ::testing::TestWithParam<GrazingCase>
 TEST_P(Grazing, CriticalAngleNeighbourhoodIsFiniteAndConservesEnergy)
 {
     const GrazingCase gc = GetParam();
-    const Waveguide wg = stack({0.0}, {gc.nb, gc.nt}, gc.lambda);
+    const Waveguide wg = slab({0.0}, {gc.nb, gc.nt}, gc.lambda);
     const double tc0 = std::asin(gc.nt / gc.nb);
     for (Polarization p : {TE, TM}) {
         double t = tc0;
@@ -332,7 +326,7 @@ TEST(MlrefGrazing, ExactlyGrazingTopLayerReflectsTotally)
     const double nb = 1.5, nt = 1.0, lambda = 1.0;
     const double theta = std::asin(nt / nb);
     ASSERT_EQ(gqof(nt, nb, theta, lambda), 0.0);
-    const Waveguide wg = stack({0.0}, {nb, nt}, lambda);
+    const Waveguide wg = slab({0.0}, {nb, nt}, lambda);
     for (Polarization p : {TE, TM}) {
         const Result r = run(wg, p, theta);
         EXPECT_NEAR(r.ref, 1.0, 1e-12);
@@ -365,7 +359,7 @@ TEST(MlrefGrazing, InnerLayerAtAndNearGrazingMatchesCharacteristicMatrices)
 
     for (double d : {0.05, 0.35}) {
         for (double ntop : {1.5, 2.0, 0.8}) {
-            const Waveguide wg = stack({0.0, d}, {1.5, 1.0, ntop}, lambda);
+            const Waveguide wg = slab({0.0, d}, {1.5, 1.0, ntop}, lambda);
             for (Polarization p : {TE, TM}) {
                 for (double theta : angles) {
                     const Result r = run(wg, p, theta);
@@ -397,14 +391,14 @@ TEST(MlrefStack, QuarterWaveAntireflectionLayer)
 {
     const double lambda = 1.064, n0 = 1.0, ns = 2.25;
     const double n1 = std::sqrt(n0 * ns);
-    const Waveguide wg = stack({0.0, lambda / (4.0 * n1)}, {n0, n1, ns}, lambda);
+    const Waveguide wg = slab({0.0, lambda / (4.0 * n1)}, {n0, n1, ns}, lambda);
     for (Polarization p : {TE, TM}) {
         const Result r = run(wg, p, 0.0);
         EXPECT_LT(r.ref, 1e-24);
         EXPECT_NEAR(r.trans, 1.0, 1e-12);
     }
     // Half-wave thickness: the layer is absent, bare substrate reflectance.
-    const Waveguide hw = stack({0.0, lambda / (2.0 * n1)}, {n0, n1, ns}, lambda);
+    const Waveguide hw = slab({0.0, lambda / (2.0 * n1)}, {n0, n1, ns}, lambda);
     EXPECT_NEAR(run(hw, TE, 0.0).ref, std::pow((n0 - ns) / (n0 + ns), 2), 1e-12);
 }
 
@@ -418,7 +412,7 @@ TEST(MlrefStack, HighReflectorMatchesCharacteristicMatrices)
         hx.push_back(hx.back() + l0 / (4.0 * ni));
     }
     nv.push_back(1.52);
-    const Waveguide design = stack(hx, nv, l0);
+    const Waveguide design = slab(hx, nv, l0);
     for (Polarization p : {TE, TM}) {
         const Result r = run(design, p, 0.0);
         EXPECT_GT(r.ref, 0.999);
@@ -446,7 +440,7 @@ TEST(MlrefStack, HighReflectorMatchesCharacteristicMatrices)
 
 TEST(MlrefField, PseudoModesReproduceThePlaneWaveField)
 {
-    const Waveguide wg = stack({-0.2, 0.15, 0.6}, {1.6, 1.0, 2.2, 1.3}, 1.1);
+    const Waveguide wg = slab({-0.2, 0.15, 0.6}, {1.6, 1.0, 2.2, 1.3}, 1.1);
     for (Polarization p : {TE, TM}) {
         for (double theta : {0.3, 0.9}) {  // 0.9: evanescent in the layer of index 1
             const double in = 1.7;
@@ -486,10 +480,10 @@ TEST(MlrefField, PseudoModesReproduceThePlaneWaveField)
 
 TEST(MlrefDeathTest, NegativeIncidentPowerFailsSelfTest)
 {
-    const Waveguide wg = stack({0.0}, {1.0, 1.5}, 1.0);
+    const Waveguide wg = slab({0.0}, {1.0, 1.5}, 1.0);
     EXPECT_EXIT(run(wg, TE, 0.3, -1.0), ::testing::ExitedWithCode(1), "\nslaref: Reflectance.\n");
     // Without reflection the transmittance test catches it.
-    const Waveguide uni = stack({0.0}, {1.5, 1.5}, 1.0);
+    const Waveguide uni = slab({0.0}, {1.5, 1.5}, 1.0);
     EXPECT_EXIT(run(uni, TE, 0.3, -1.0), ::testing::ExitedWithCode(1),
                 "\nslaref: TE, transmittance.\n");
     EXPECT_EXIT(run(uni, TM, 0.3, -1.0), ::testing::ExitedWithCode(1),
@@ -498,7 +492,7 @@ TEST(MlrefDeathTest, NegativeIncidentPowerFailsSelfTest)
 
 TEST(MlrefDeathTest, NonFiniteResultsAreNotReportedAsSuccess)
 {
-    const Waveguide wg = stack({0.0}, {1.0, 1.5}, 1.0);
+    const Waveguide wg = slab({0.0}, {1.0, 1.5}, 1.0);
     // Grazing incidence leaves no incident flux; in = 0 no incident wave.
     EXPECT_EXIT(run(wg, TE, PI / 2.0, 1.0), ::testing::ExitedWithCode(1),
                 "\nslaref: Field setup.\n");
@@ -512,7 +506,7 @@ TEST(MlrefFieldSetup, ToleranceScalesWithIncidentPower)
 {
     // The flux test is relative: a large incident power is accepted like a small one
     // (the flux difference of a correct field is a rounding error of the power itself).
-    const Waveguide wg = stack({0.0, 0.4, 0.9}, {1.45, 3.4, 1.45, 1.0}, 1.55);
+    const Waveguide wg = slab({0.0, 0.4, 0.9}, {1.45, 3.4, 1.45, 1.0}, 1.55);
     for (double in : {1e-6, 1.0, 1e8, 1e12}) {
         const Result r = run(wg, TM, 0.5, in);
         EXPECT_NEAR((r.ref + r.trans) / in, 1.0, 1e-12) << in;

@@ -12,6 +12,8 @@
 #include "slab/slamode.h"
 #include "slab/vosko.h"
 #include "structure/waveguide.h"
+#include "tests/slab/slabref.h"
+#include "tests/slabs.h"
 #include "tests/testutil.h"
 
 namespace {
@@ -19,23 +21,9 @@ namespace {
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
 
-Waveguide slab3(double ns, double nf, double d, double nc, double lambda)
-{
-    Dvector hx(2), n(3);
-    hx(0) = 0.0;
-    hx(1) = d;
-    n(0) = ns;
-    n(1) = nf;
-    n(2) = nc;
-    return Waveguide(1, hx, lambda, n);
-}
+using testslabs::slab3;
 
-Mode guided(Polarization p, int j)
-{
-    ModeArray ma;
-    modeanalysis(slab3(1.45, 2.0, 1.2, 1.0, 1.55), p, ma, 1);
-    return ma(j);
-}
+using slabref::filmmode;
 
 Mode walled(Boundary_type bt)
 {
@@ -111,13 +99,13 @@ void expectsame(const Mode& r, const Mode& m)
 
 TEST(ModeBlock, WriteReadRoundTrip)
 {
-    const Mode modes[] = {guided(TE, 0), guided(TM, 1), walled(LIMD), walled(LIMN)};
+    const Mode modes[] = {filmmode(TE, 0), filmmode(TM, 1), walled(LIMD), walled(LIMN)};
     for (const Mode& m : modes) {
         FILE* f = std::tmpfile();
         ASSERT_NE(f, nullptr);
         m.write(f);
         std::rewind(f);
-        Mode r = guided(TE, 1);  // replaced entirely, pieces included
+        Mode r = filmmode(TE, 1);  // replaced entirely, pieces included
         r.read(f);
         std::fclose(f);
         expectsame(r, m);
@@ -126,7 +114,7 @@ TEST(ModeBlock, WriteReadRoundTrip)
 
 TEST(ModeBlock, LabelsInOrderAndConsoleForm)
 {
-    const Mode m = guided(TE, 0);
+    const Mode m = filmmode(TE, 0);
     FILE* f = std::tmpfile();
     m.write(f);
     std::rewind(f);
@@ -161,8 +149,8 @@ TEST(ModeBlock, LabelsInOrderAndConsoleForm)
 TEST(ModeFile, NamesAnnouncementsAndRoundTrip)
 {
     ScopedTempDir dir;
-    const Mode te = guided(TE, 0);
-    const Mode tm = guided(TM, 1);
+    const Mode te = filmmode(TE, 0);
+    const Mode tm = filmmode(TM, 1);
     char line[300];
     CaptureStderr();
     te.write('0', '1');
@@ -192,7 +180,7 @@ TEST(ModeFile, NamesAnnouncementsAndRoundTrip)
 
 TEST(ModeEqual, Tolerances)
 {
-    const Mode m = guided(TE, 0);
+    const Mode m = filmmode(TE, 0);
     Mode o = m;
     EXPECT_EQ(m.equal(m), 1);
     EXPECT_EQ(m.equal(o), 1);
@@ -232,7 +220,7 @@ TEST(ModeExtent, WallsOrDecayWindow)
         EXPECT_EQ(e.x1, 3.0);
     }
     for (Polarization p : {TE, TM}) {
-        const Mode m = guided(p, 0);
+        const Mode m = filmmode(p, 0);
         const Interval e = m.extent(1e-3);
         EXPECT_LT(e.x0, 0.0);
         EXPECT_GT(e.x1, 1.2);
@@ -247,7 +235,7 @@ TEST(ModeExtent, WallsOrDecayWindow)
 TEST(ModeTranslate, ShiftsSlabFieldAndWalls)
 {
     const double dx = 2.75;
-    for (const Mode& m : {guided(TM, 1), walled(LIMD)}) {
+    for (const Mode& m : {filmmode(TM, 1), walled(LIMD)}) {
         Mode t = m;
         t.translate(dx);
         EXPECT_EQ(t.wg.hx(0), m.wg.hx(0) + dx);

@@ -24,25 +24,8 @@ const std::vector<Mode>& multimode(Polarization p)
     return (p == TE) ? te : tm;
 }
 
-// Modes between walls, down to evanescent ones.
-const std::vector<Mode>& walled(Polarization p)
-{
-    auto make = [](Polarization q) {
-        const Waveguide wg = slabref::slab({0.0, 0.4, 0.9}, {1.45, 2.0, 1.2, 1.0}, LAMBDA);
-        return slabref::resonances(Mode(wg, LIMN, -1.5, LIMD, 2.0, q), -60.0, 65.0, 20000);
-    };
-    static const std::vector<Mode> te = make(TE);
-    static const std::vector<Mode> tm = make(TM);
-    return (p == TE) ? te : tm;
-}
 
-Interval iv(double a, double b)
-{
-    Interval i;
-    i.x0 = a;
-    i.x1 = b;
-    return i;
-}
+using slabref::iv;
 
 void cnear(Complex a, Complex b, double tol)
 {
@@ -85,7 +68,7 @@ TEST(Overlap, GuidedModesAreOrthonormal)
 TEST(Overlap, ModesBetweenWallsIncludingEvanescentOnes)
 {
     for (Polarization p : {TE, TM}) {
-        const std::vector<Mode>& ms = walled(p);
+        const std::vector<Mode>& ms = slabref::walledmodes(p);
         ASSERT_GE(ms.size(), 6u);
         ASSERT_EQ(ms.back().ppt, EVANESC);
         for (size_t i = 0; i < ms.size(); ++i) {
@@ -137,7 +120,7 @@ TEST(Integrate, ModesOnDifferentSlabsAgainstQuadrature)
     // Two slabs whose interfaces interleave, one mode between walls.
     for (Polarization p : {TE, TM}) {
         const Mode& a = multimode(p)[1];
-        const Mode& b = walled(p)[2];
+        const Mode& b = slabref::walledmodes(p)[2];
         const double x0 = -1.3, x1 = 3.1;
         const Interval i = iv(x0, x1);
         auto fa = [&](double x) { return a.field(x); };
@@ -203,7 +186,7 @@ TEST(Integrate, TMComponentsCarryThePermittivityOfEachLayer)
 
 TEST(Integrate, ClippingAndEmptyRanges)
 {
-    const Mode& w = walled(TE)[0];  // walls at -1.5 and 2
+    const Mode& w = slabref::walledmodes(TE)[0];  // walls at -1.5 and 2
     const Mode& g = multimode(TE)[0];
     EXPECT_EQ(w.integrate(FLD, g, FLD, iv(2.0, 5.0)), 0.0);
     EXPECT_EQ(g.integrate(FLD, w, FLD, iv(-9.0, -1.5)), 0.0);

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "matlab/matlvis.h"
@@ -17,6 +16,9 @@
 #include "slab/slamode.h"
 #include "slab/vosko.h"
 #include "structure/waveguide.h"
+#include "tests/slab/slabref.h"
+#include "tests/octave.h"
+#include "tests/slabs.h"
 #include "tests/testutil.h"
 
 namespace {
@@ -25,24 +27,8 @@ using ::testing::ExitedWithCode;
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
 
-Waveguide slab3(double ns, double nf, double d, double nc, double lambda)
-{
-    Dvector hx(2), n(3);
-    hx(0) = 0.0;
-    hx(1) = d;
-    n(0) = ns;
-    n(1) = nf;
-    n(2) = nc;
-    return Waveguide(1, hx, lambda, n);
-}
-
-// Guided mode j of a film 0 .. 1.2 with open sides.
-Mode guided(Polarization p, int j)
-{
-    ModeArray ma;
-    modeanalysis(slab3(1.45, 2.0, 1.2, 1.0, 1.55), p, ma, 1);
-    return ma(j);
-}
+using slabref::filmmode;
+using testslabs::slab3;
 
 // Highest mode of the same film between Dirichlet walls at -1 and 2.
 Mode walled()
@@ -50,25 +36,6 @@ Mode walled()
     ModeArray ma;
     modespectrum(slab3(1.45, 2.0, 1.2, 1.0, 1.55), TE, Interval(-1.0, 2.0), LIMD, 3, ma, 1);
     return ma(0);
-}
-
-template <class F>
-std::string written(F f)
-{
-    FILE* t = std::tmpfile();
-    f(t);
-    std::fflush(t);
-    std::rewind(t);
-    std::string s;
-    int c;
-    while ((c = std::fgetc(t)) != EOF) s.push_back(static_cast<char>(c));
-    std::fclose(t);
-    return s;
-}
-
-bool endswith(const std::string& s, const std::string& tail)
-{
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 // Numbers of the one-line array "label = [ ... ];" in a script; empty when absent.
@@ -116,7 +83,7 @@ std::vector<std::vector<double>> xyf(const std::string& file)
 TEST(ModeProfileFile, DefaultFileHoldsThePrincipalComponentOverTheExtendedStack)
 {
     ScopedTempDir tmp;
-    const Mode te = guided(TE, 0);
+    const Mode te = filmmode(TE, 0);
     CaptureStderr();
     te.writeprofile('0', '1');
     EXPECT_EQ(GetCapturedStderr(), "   Ey [-2, 3.2] (1000) >> tefEy01.xyf\n");
@@ -129,7 +96,7 @@ TEST(ModeProfileFile, DefaultFileHoldsThePrincipalComponentOverTheExtendedStack)
         EXPECT_NEAR(rows[j][1], te.cfield(EY, FORW, rows[j][0]).re, 1e-13);
     }
 
-    const Mode tm = guided(TM, 1);
+    const Mode tm = filmmode(TM, 1);
     CaptureStderr();
     tm.writeprofile('a', 'b');
     EXPECT_EQ(GetCapturedStderr(), "   Hy [-2, 3.2] (1000) >> tmfHyab.xyf\n");
@@ -143,7 +110,7 @@ TEST(ModeProfileFile, DefaultFileHoldsThePrincipalComponentOverTheExtendedStack)
 TEST(ModeProfileFile, QuantitiesNameTheFileAndTheConsoleLine)
 {
     ScopedTempDir tmp;
-    const Mode te = guided(TE, 0);
+    const Mode te = filmmode(TE, 0);
     struct Case {
         Afo foa;
         const char* line;
@@ -174,7 +141,7 @@ TEST(ModeProfileFile, QuantitiesNameTheFileAndTheConsoleLine)
 TEST(ModeProfileFileDeath, NeedsAtLeastOneSample)
 {
     ScopedTempDir tmp;
-    const Mode te = guided(TE, 0);
+    const Mode te = filmmode(TE, 0);
     EXPECT_EXIT(te.writeprofile(EY, ORG, Interval(0.0, 1.0), 0, '0', '0'), ExitedWithCode(1),
                 "\nslamode: writeprofile: np <= 0\\.\n");
 }
@@ -184,7 +151,7 @@ TEST(ModeProfileFileDeath, NeedsAtLeastOneSample)
 TEST(ModeProfileScript, SectionsMeetAtTheInterfacesWithOneSidedValues)
 {
     ScopedTempDir tmp;
-    const Mode tm = guided(TM, 0);
+    const Mode tm = filmmode(TM, 0);
     CaptureStderr();
     tm.plot(EX, ORG, Interval(-1.0, 2.0), 300, 'a', 'b', 'L');
     EXPECT_EQ(GetCapturedStderr(), "   Ex [-1, 2] (300) >> tmfExabL.m\n");
@@ -248,7 +215,7 @@ TEST(ModeProfileScript, SectionsMeetAtTheInterfacesWithOneSidedValues)
 TEST(ModeProfileScript, RangeInsideOneLayerIsOneSection)
 {
     ScopedTempDir tmp;
-    const Mode te = guided(TE, 0);
+    const Mode te = filmmode(TE, 0);
     CaptureStderr();
     te.plot(EY, ORG, Interval(0.2, 0.8), 6, '0', '0', 'L');
     GetCapturedStderr();
@@ -281,7 +248,7 @@ TEST(ModeProfileScript, RangeInsideOneLayerIsOneSection)
 TEST(ModeProfileScript, TypeLettersAndDefaults)
 {
     ScopedTempDir tmp;
-    const Mode te = guided(TE, 0);
+    const Mode te = filmmode(TE, 0);
     CaptureStderr();
     te.plot('0', '1');
     EXPECT_EQ(GetCapturedStderr(), "   Ey [-2, 3.2] (1000) >> tefEy01L.m\n");
@@ -315,7 +282,7 @@ TEST(ModeProfileScript, TypeLettersAndDefaults)
 TEST(ModeProfileScript, BoundsByQuantity)
 {
     ScopedTempDir tmp;
-    const Mode te = guided(TE, 0);
+    const Mode te = filmmode(TE, 0);
     const double ey0 = te.cfield(EY, FORW, 0.6).re;
     struct Case {
         Fcomp cp;
@@ -346,7 +313,7 @@ TEST(ModeProfileScriptDeath, UnopenableScriptEndsTheProgramNamingTheFile)
 {
     ScopedTempDir tmp;
     ASSERT_EQ(mkdir("tefEy01L.m", 0755), 0);  // a directory in the way of the file
-    const Mode te = guided(TE, 0);
+    const Mode te = filmmode(TE, 0);
     EXPECT_EXIT(te.plot('0', '1'), ExitedWithCode(1), "\nslamode: Mode: plot: cannot open tefEy01L\\.m\\.\n");
     CaptureStderr();
     te.diagplot('0', '1');
@@ -438,11 +405,6 @@ TEST(SearchDiagnosticsDeath, MissingModeWritesResidualCountListingAndSlabPlot)
 
 namespace {
 
-bool haveoctave()
-{
-    return std::system("command -v octave-cli > /dev/null 2>&1") == 0;
-}
-
 // Runs the script stem in Octave in the working directory; the exit status.
 int runoctave(const std::string& stem)
 {
@@ -465,12 +427,6 @@ private:
     int old;
 };
 
-bool exists(const std::string& f)
-{
-    struct stat st;
-    return stat(f.c_str(), &st) == 0 && st.st_size > 0;
-}
-
 }  // namespace
 
 TEST(OctaveScripts, ModeProfileScriptRunsAndPrints)
@@ -478,10 +434,10 @@ TEST(OctaveScripts, ModeProfileScriptRunsAndPrints)
     if (!haveoctave()) GTEST_SKIP() << "octave-cli not installed";
     ScopedTempDir tmp;
     PrintOn print;
-    const Mode tm = guided(TM, 1);
+    const Mode tm = filmmode(TM, 1);
     CaptureStderr();
     tm.plot(EX, ORG, Interval(-1.0, 2.0), 200, '0', '1', 'L');
     GetCapturedStderr();
     EXPECT_EQ(runoctave("tmfEx01L"), 0) << readfile("octave.log");
-    EXPECT_TRUE(exists("tmfEx01L.eps")) << readfile("octave.log");
+    EXPECT_TRUE(nonemptyfile("tmfEx01L.eps")) << readfile("octave.log");
 }

@@ -11,6 +11,7 @@
 #include "slab/slamode.h"
 #include "slab/vosko.h"
 #include "structure/waveguide.h"
+#include "tests/slabs.h"
 #include "tests/testutil.h"
 
 namespace {
@@ -19,16 +20,7 @@ using ::testing::ExitedWithCode;
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
 
-Waveguide slab3(double ns, double nf, double d, double nc, double lambda)
-{
-    Dvector hx(2), n(3);
-    hx(0) = 0.0;
-    hx(1) = d;
-    n(0) = ns;
-    n(1) = nf;
-    n(2) = nc;
-    return Waveguide(1, hx, lambda, n);
-}
+using testslabs::slab3;
 
 // Box modes of a uniform medium between Dirichlet walls: mode j has j nodes.
 class ModeSetTest : public ::testing::Test

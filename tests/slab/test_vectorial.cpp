@@ -41,18 +41,8 @@ Mode vect(const Mode& m, Complex ky)
     return v;
 }
 
-Interval iv(double a, double b)
-{
-    Interval i;
-    i.x0 = a;
-    i.x1 = b;
-    return i;
-}
-
-double cdist(Complex a, Complex b)
-{
-    return (a - b).abs();
-}
+using slabref::cdist;
+using slabref::iv;
 
 const Fcomp COMPS[6] = {EX, EY, EZ, HX, HY, HZ};
 const double XS[7] = {-1.3, -0.2, 0.05, 0.4, 0.79, 1.2, 2.5};

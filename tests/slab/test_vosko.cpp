@@ -14,6 +14,7 @@
 #include "slab/slamode.h"
 #include "slab/vosko.h"
 #include "structure/waveguide.h"
+#include "tests/slabs.h"
 #include "tests/testutil.h"
 
 namespace {
@@ -29,14 +30,7 @@ double k0of(double lambda)
     return 2.0 * PI / lambda;
 }
 
-Waveguide makeslab(const std::vector<double>& h, const std::vector<double>& nv, double lambda)
-{
-    const int nx = static_cast<int>(h.size()) - 1;
-    Dvector hx(nx + 1), n(nx + 2);
-    for (int i = 0; i <= nx; ++i) hx(i) = h[i];
-    for (int i = 0; i <= nx + 1; ++i) n(i) = nv[i];
-    return Waveguide(nx, hx, lambda, n);
-}
+using testslabs::slab;
 
 // ---------------------------------------------------------------- references
 
@@ -195,7 +189,7 @@ class ThreeLayerSlab : public ::testing::TestWithParam<ThreeLayer> {};
 TEST_P(ThreeLayerSlab, GuidedModesSolveTheDispersionRelation)
 {
     const ThreeLayer c = GetParam();
-    const Waveguide wg = makeslab({0.0, c.d}, {c.ns, c.nf, c.nc}, c.lambda);
+    const Waveguide wg = slab({0.0, c.d}, {c.ns, c.nf, c.nc}, c.lambda);
     for (Polarization p : {TE, TM}) {
         const std::vector<double> ref = threelayerneff(c.ns, c.nf, c.d, c.nc, c.lambda, p);
         ModeArray ma;
@@ -235,14 +229,14 @@ TEST(ModeAnalysis, ModeCountsFollowTheVNumber)
         const double v = k0of(lambda) * d / 2.0 * na;
         const int expect = static_cast<int>(std::ceil(v / (PI / 2.0)));
         ModeArray ma;
-        EXPECT_EQ(quietanalysis(makeslab({0.0, d}, {ns, nf, ns}, lambda), TE, ma), expect)
+        EXPECT_EQ(quietanalysis(slab({0.0, d}, {ns, nf, ns}, lambda), TE, ma), expect)
             << "d = " << d;
     }
 }
 
 TEST(ModeAnalysis, SlabWithoutGuidanceGivesNoModes)
 {
-    const Waveguide wg = makeslab({0.0, 1.0}, {1.5, 1.45, 1.5}, 1.55);
+    const Waveguide wg = slab({0.0, 1.0}, {1.5, 1.45, 1.5}, 1.55);
     ModeArray ma;
     ma.add(Mode());  // cleared by the analysis
     CaptureStderr();
@@ -256,7 +250,7 @@ TEST(ModeAnalysis, SlabWithoutGuidanceGivesNoModes)
 
 TEST(FindModes, SymmetricTwoCoreSlabIsSearchedAsHalves)
 {
-    const Waveguide wg = makeslab({0.0, 1.0, 2.0, 3.0}, {1.45, 1.5, 1.45, 1.5, 1.45}, 1.55);
+    const Waveguide wg = slab({0.0, 1.0, 2.0, 3.0}, {1.45, 1.5, 1.45, 1.5, 1.45}, 1.55);
     ASSERT_EQ(wg.checksymmetry(), 2);
     for (Polarization p : {TE, TM}) {
         const std::vector<double> ref = tmmguided(wg, p, 20000);
@@ -293,7 +287,7 @@ TEST(FindModes, DistantCoresDecoupleIntoIsolatedGuides)
     // is a mode of one isolated guide.
     const double lambda = 1.55;
     const Waveguide wg =
-        makeslab({0.0, 0.4, 20.4, 20.9}, {1.45, 2.0, 1.45, 1.8, 1.45}, lambda);
+        slab({0.0, 0.4, 20.4, 20.9}, {1.45, 2.0, 1.45, 1.8, 1.45}, lambda);
     const double k0 = k0of(lambda);
     const double level = k0 * k0 * wg.decoupepseff(2);
     for (Polarization p : {TE, TM}) {
@@ -321,7 +315,7 @@ TEST(FindModes, DistantCoresDecoupleIntoIsolatedGuides)
         }
         // The modes of the isolated guides computed on their own.
         ModeArray lone;
-        quietanalysis(makeslab({20.4, 20.9}, {1.45, 1.8, 1.45}, lambda), p, lone);
+        quietanalysis(slab({20.4, 20.9}, {1.45, 1.8, 1.45}, lambda), p, lone);
         int matched = 0;
         for (int j = 0; j < n; ++j) {
             if (std::fabs(ma(j).wg.hx(0) - 20.4) < 1e-12) {
@@ -343,7 +337,7 @@ TEST(FindModes, IdenticalDistantCoresGiveOneModePerCore)
     // mirrors it onto the upper core.
     const double lambda = 1.55;
     const Waveguide wg =
-        makeslab({0.0, 0.4, 20.4, 20.8}, {1.45, 2.0, 1.45, 2.0, 1.45}, lambda);
+        slab({0.0, 0.4, 20.4, 20.8}, {1.45, 2.0, 1.45, 2.0, 1.45}, lambda);
     for (Polarization p : {TE, TM}) {
         const std::vector<double> lone = threelayerneff(1.45, 2.0, 0.4, 1.45, lambda, p);
         ModeArray ma;
@@ -378,7 +372,7 @@ TEST(FindModes, CoupledModesBelowTheDecouplingLevelComeFromTheWholeSlab)
     // on the whole slab.
     const double lambda = 1.55;
     const Waveguide wg =
-        makeslab({0.0, 1.5, 13.5, 14.5}, {1.45, 1.52, 1.45, 1.47, 1.45}, lambda);
+        slab({0.0, 1.5, 13.5, 14.5}, {1.45, 1.52, 1.45, 1.47, 1.45}, lambda);
     const double k0 = k0of(lambda);
     const double level = k0 * k0 * wg.decoupepseff(2);
     for (Polarization p : {TE, TM}) {
@@ -411,11 +405,11 @@ TEST(FindModes, WeightedSearchThroughSplitsKeepsTheWeightsOfEachPart)
     // mode; through a decoupling split each part must get the weights of its own layers.
     const double lambda = 1.55;
     const Waveguide cases[] = {
-        makeslab({0.0, 0.4, 20.4, 20.9}, {1.45, 2.0, 1.45, 1.8, 1.45}, lambda),
+        slab({0.0, 0.4, 20.4, 20.9}, {1.45, 2.0, 1.45, 1.8, 1.45}, lambda),
         // The buffer layer 1 decouples: the lower part is the two-boundary substitute.
-        makeslab({0.0, 6.0, 6.4}, {1.5, 1.4, 2.0, 1.45}, lambda),
+        slab({0.0, 6.0, 6.4}, {1.5, 1.4, 2.0, 1.45}, lambda),
         // The top inner layer decouples.
-        makeslab({0.0, 0.4, 6.4}, {1.45, 2.0, 1.4, 1.5}, lambda),
+        slab({0.0, 0.4, 6.4}, {1.45, 2.0, 1.4, 1.5}, lambda),
     };
     const double k0 = k0of(lambda);
     for (const Waveguide& wg : cases) {
@@ -440,7 +434,7 @@ TEST(FindModes, WeightedSearchThroughSplitsKeepsTheWeightsOfEachPart)
 TEST(ModeSpectrum, UniformMediumBetweenWallsGivesTheBoxModes)
 {
     const double lambda = 1.55, n = 1.5;
-    const Waveguide wg = makeslab({0.0, 1.0}, {n, n, n}, lambda);
+    const Waveguide wg = slab({0.0, 1.0}, {n, n, n}, lambda);
     const Interval cw(-2.0, 3.0);
     const double w = cw.x1 - cw.x0;
     const double k0 = k0of(lambda);
@@ -469,7 +463,7 @@ TEST(ModeSpectrum, UniformMediumBetweenWallsGivesTheBoxModes)
 TEST(ModeSpectrum, NeumannWallsStartWithTheConstantMode)
 {
     const double lambda = 1.0, n = 1.3;
-    const Waveguide wg = makeslab({0.0, 1.0}, {n, n, n}, lambda);
+    const Waveguide wg = slab({0.0, 1.0}, {n, n, n}, lambda);
     ModeArray ma;
     ASSERT_EQ(modespectrum(wg, TE, Interval(-1.0, 2.0), LIMN, 3, ma, 1), 3);
     const double k0 = k0of(lambda);
@@ -521,7 +515,7 @@ void checkwalledspectrum(const Waveguide& wg, Polarization p, Interval cw, Bound
 
 TEST(ModeSpectrum, SlabBetweenNearWallsMatchesTheWalledDispersionRelation)
 {
-    const Waveguide wg = makeslab({0.0, 4.0}, {1.45, 1.5, 1.45}, 1.55);
+    const Waveguide wg = slab({0.0, 4.0}, {1.45, 1.5, 1.45}, 1.55);
     int nspecial = 0;
     for (Polarization p : {TE, TM}) {
         for (Boundary_type bt : {LIMD, LIMN}) {
@@ -535,7 +529,7 @@ TEST(ModeSpectrum, FarWallsLeaveTheGuidedModesToTheOpenSlab)
 {
     // Walls 10 um from the core: the guided mode lies above the walls' decoupling levels
     // and is computed with open sides, the rest between the walls.
-    const Waveguide wg = makeslab({0.0, 1.0}, {1.45, 1.5, 1.45}, 1.55);
+    const Waveguide wg = slab({0.0, 1.0}, {1.45, 1.5, 1.45}, 1.55);
     int nspecial = 0;
     for (Polarization p : {TE, TM}) {
         for (Boundary_type bt : {LIMD, LIMN}) {
@@ -548,7 +542,7 @@ TEST(ModeSpectrum, FarWallsLeaveTheGuidedModesToTheOpenSlab)
 TEST(ModeSpectrum, AsymmetricWindowAndMultilayerSlab)
 {
     const Waveguide wg =
-        makeslab({0.0, 0.5, 1.5, 2.2}, {1.44, 1.6, 1.5, 1.9, 1.0}, 1.3);
+        slab({0.0, 0.5, 1.5, 2.2}, {1.44, 1.6, 1.5, 1.9, 1.0}, 1.3);
     int nspecial = 0;
     for (Polarization p : {TE, TM}) {
         checkwalledspectrum(wg, p, Interval(-1.5, 3.0), LIMD, 20, nspecial);
@@ -558,7 +552,7 @@ TEST(ModeSpectrum, AsymmetricWindowAndMultilayerSlab)
 
 TEST(ModeSpectrum, SymmetricSlabBetweenSymmetricWalls)
 {
-    const Waveguide wg = makeslab({0.0, 1.0, 2.0, 3.0}, {1.45, 1.5, 1.45, 1.5, 1.45}, 1.55);
+    const Waveguide wg = slab({0.0, 1.0, 2.0, 3.0}, {1.45, 1.5, 1.45, 1.5, 1.45}, 1.55);
     int nspecial = 0;
     for (Polarization p : {TE, TM}) {
         for (Boundary_type bt : {LIMD, LIMN}) {
@@ -579,7 +573,7 @@ TEST(ModeSpectrum, MoreModesThanAboveTheLowestLevelAreCountedDown)
 {
     // The silicon slab in a window holds far fewer modes above the cladding level than
     // asked for: the bound is lowered into the evanescent range and bisected.
-    const Waveguide wg = makeslab({0.0, 0.22}, {1.444, 3.476, 1.444}, 1.55);
+    const Waveguide wg = slab({0.0, 0.22}, {1.444, 3.476, 1.444}, 1.55);
     for (int mnm : {1, 7, 60}) {
         ModeArray ma;
         ASSERT_EQ(modespectrum(wg, TE, Interval(-2.0, 2.22), LIMD, mnm, ma, 1), mnm);
@@ -590,7 +584,7 @@ TEST(ModeSpectrum, MoreModesThanAboveTheLowestLevelAreCountedDown)
 
 TEST(ModeSpectrum, HundredModes)
 {
-    const Waveguide wg = makeslab({0.0, 0.22}, {1.444, 3.476, 1.444}, 1.55);
+    const Waveguide wg = slab({0.0, 0.22}, {1.444, 3.476, 1.444}, 1.55);
     int nspecial = 0;
     checkwalledspectrum(wg, TE, Interval(-3.0, 3.22), LIMD, 100, nspecial);
     EXPECT_EQ(nspecial, 1);
@@ -602,7 +596,7 @@ TEST(ModeSpectrum, NearCutoffWarningDependsOnQuiet)
     const double lambda = 1.55, n = 1.5;
     const double k0 = k0of(lambda);
     const double w = 10.0 * PI / (k0 * n) * (1.0 - 1e-7);
-    const Waveguide wg = makeslab({0.0, 1.0}, {n, n, n}, lambda);
+    const Waveguide wg = slab({0.0, 1.0}, {n, n, n}, lambda);
     const Interval cw(-2.0, -2.0 + w);
     {
         ModeArray ma;
@@ -633,9 +627,9 @@ TEST(ModeSpectrum, NearCutoffWarningDependsOnQuiet)
 TEST(ModeAnalysis, GuidedModeSetIsOrthonormal)
 {
     const Waveguide slabs[] = {
-        makeslab({0.0, 4.0}, {1.45, 1.5, 1.45}, 1.55),
-        makeslab({0.0, 1.0, 2.0, 3.0}, {1.45, 1.5, 1.45, 1.5, 1.45}, 1.55),
-        makeslab({0.0, 3.0}, {1.0, 2.2, 1.3}, 1.3),
+        slab({0.0, 4.0}, {1.45, 1.5, 1.45}, 1.55),
+        slab({0.0, 1.0, 2.0, 3.0}, {1.45, 1.5, 1.45, 1.5, 1.45}, 1.55),
+        slab({0.0, 3.0}, {1.0, 2.2, 1.3}, 1.3),
     };
     for (const Waveguide& wg : slabs) {
         for (Polarization p : {TE, TM}) {
@@ -666,7 +660,7 @@ TEST(ModeAnalysis, GuidedModeSetIsOrthonormal)
 
 TEST(ModeAnalysis, ListingAndTable)
 {
-    const Waveguide wg = makeslab({0.0, 4.0}, {1.45, 1.5, 1.45}, 1.55);
+    const Waveguide wg = slab({0.0, 4.0}, {1.45, 1.5, 1.45}, 1.55);
     ModeArray ma;
     CaptureStderr();
     modeanalysis(wg, TE, ma);
@@ -689,7 +683,7 @@ TEST(ModeAnalysis, ListingAndTable)
     EXPECT_EQ(err.substr(err.size() - std::string(line).size()), line);
 
     // Permittivity profile, more than one inner layer: no ray angle, eps in the listing.
-    Waveguide we = makeslab({0.0, 1.0, 2.0}, {2.1025, 2.25, 2.3, 2.1025}, 1.55);
+    Waveguide we = slab({0.0, 1.0, 2.0}, {2.1025, 2.25, 2.3, 2.1025}, 1.55);
     we.special = 1;
     CaptureStderr();
     modeanalysis(we, TM, ma);
@@ -706,7 +700,7 @@ TEST(ModeAnalysis, ListingAndTable)
 
 TEST(ModeSpectrum, Listing)
 {
-    const Waveguide wg = makeslab({0.0, 1.0}, {1.45, 1.5, 1.45}, 1.55);
+    const Waveguide wg = slab({0.0, 1.0}, {1.45, 1.5, 1.45}, 1.55);
     ModeArray ma;
     CaptureStderr();
     modespectrum(wg, TM, Interval(-2.0, 3.0), 5, ma);
@@ -724,7 +718,7 @@ TEST(ModeSpectrum, Listing)
 // A polished mode of a uniform box with given order marks and bq.
 Mode probe(int ord, int special, double bq)
 {
-    const Waveguide wg = makeslab({0.0, 1.0}, {1.5, 1.5, 1.5}, 1.55);
+    const Waveguide wg = slab({0.0, 1.0}, {1.5, 1.5, 1.5}, 1.55);
     Mode m(wg, LIMD, -1.0, LIMD, 2.0, TE);
     m.polish(10.0);
     m.ord = ord;
@@ -842,7 +836,7 @@ TEST(RecognizeModeDeath, Errors)
 
 TEST(Trap, ShortRangeFindsNothing)
 {
-    const Waveguide wg = makeslab({0.0, 1.0}, {1.45, 1.5, 1.45}, 1.55);
+    const Waveguide wg = slab({0.0, 1.0}, {1.45, 1.5, 1.45}, 1.55);
     Mode m(wg, OPEN, -1e20, OPEN, 1e20, TE);
     ModeArray ma;
     Ivector found = slots({0});
@@ -858,8 +852,8 @@ TEST(Trap, ShortRangeFindsNothing)
 
 TEST(VoskoDeath, Errors)
 {
-    const Waveguide wg = makeslab({0.0, 1.0}, {1.45, 1.5, 1.45}, 1.55);
-    const Waveguide uni = makeslab({0.0, 1.0}, {1.5, 1.5, 1.5}, 1.55);
+    const Waveguide wg = slab({0.0, 1.0}, {1.45, 1.5, 1.45}, 1.55);
+    const Waveguide uni = slab({0.0, 1.0}, {1.5, 1.5, 1.5}, 1.55);
     ModeArray ma;
     EXPECT_EXIT(modespectrum(wg, TE, Interval(-0.0005, 2.0), 5, ma, 1), ExitedWithCode(1),
                 "^\nvosko: modespectrum: cw\\.x0\\.\n$");

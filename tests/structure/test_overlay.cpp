@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "structure/overlay.h"
+#include "tests/structure/structtest.h"
 #include "tests/testutil.h"
 
 namespace {
@@ -18,22 +19,8 @@ using ::testing::ExitedWithCode;
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
 
-// Regular expression that matches the structure error line of message m literally.
-std::string msg(const std::string& m)
-{
-    std::string r = "structure: ";
-    for (char c : m) {
-        if (std::string(".^$|()[]{}*+?\\").find(c) != std::string::npos) r += '\\';
-        r += c;
-    }
-    return r + "\\.";
-}
-
-void expectvec(const Dvector& v, const std::vector<double>& e)
-{
-    ASSERT_EQ(v.nel, static_cast<int>(e.size()));
-    for (int i = 0; i < v.nel; ++i) EXPECT_DOUBLE_EQ(v(i), e[i]) << "element " << i;
-}
+using structtest::expectvec;
+using structtest::msg;
 
 // Background 1.5 (permittivity 2.25), a core layer of index 3.4 and thickness 0.2 at
 // x = 0, and a gap of index 1 over x [-0.05, 0.05], z [1, 2] placed on top of it.

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "structure/segwg.h"
+#include "tests/slabs.h"
+#include "tests/structure/structtest.h"
 #include "tests/testutil.h"
 
 namespace {
@@ -18,20 +20,9 @@ using ::testing::ExitedWithCode;
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
 
-Dvector dv(const std::vector<double>& v)
-{
-    Dvector r(static_cast<int>(v.size()));
-    for (int i = 0; i < r.nel; ++i) r(i) = v[i];
-    return r;
-}
-
-Waveguide slab(const std::vector<double>& h, const std::vector<double>& nv, double lambda = 1.0,
-               int special = 0)
-{
-    Waveguide w(static_cast<int>(h.size()) - 1, dv(h), lambda, dv(nv));
-    w.special = special;
-    return w;
-}
+using testslabs::dv;
+using structtest::expectvec;
+using testslabs::slab;
 
 SegWgStruct segstruct(const std::vector<double>& hz, const std::vector<Waveguide>& segs)
 {
@@ -41,22 +32,7 @@ SegWgStruct segstruct(const std::vector<double>& hz, const std::vector<Waveguide
     return s;
 }
 
-void expectvec(const Dvector& v, const std::vector<double>& e)
-{
-    ASSERT_EQ(v.nel, static_cast<int>(e.size()));
-    for (int i = 0; i < v.nel; ++i) EXPECT_DOUBLE_EQ(v(i), e[i]) << "element " << i;
-}
-
-// Regular expression that matches the structure error line of message m literally.
-std::string msg(const std::string& m)
-{
-    std::string r = "structure: ";
-    for (char c : m) {
-        if (std::string(".^$|()[]{}*+?\\").find(c) != std::string::npos) r += '\\';
-        r += c;
-    }
-    return r + "\\.";
-}
+using structtest::msg;
 
 // Three inner segments with differing layer boundaries and values, lambda 1.3.
 SegWgStruct sample()
@@ -157,9 +133,9 @@ TEST(SegWgStruct, OptimizeKeepsUpperProfile)
     // Segments 1 and 2 agree within 1e-7: segment 1 goes, boundary hz[1] with it, and
     // the merged segment has the profile of segment 2.
     SegWgStruct s = segstruct({0.0, 1.0, 2.0},
-                              {slab({0.0, 1.0}, {1.0, 2.0, 1.0}), slab({0.0, 1.0}, {1.0, 3.0, 1.0}),
-                               slab({0.0, 1.0}, {1.0, 3.0 + 5e-8, 1.0}),
-                               slab({0.0, 1.0}, {1.0, 1.5, 1.0})});
+                              {slab({0.0, 1.0}, {1.0, 2.0, 1.0}, 1.0), slab({0.0, 1.0}, {1.0, 3.0, 1.0}, 1.0),
+                               slab({0.0, 1.0}, {1.0, 3.0 + 5e-8, 1.0}, 1.0),
+                               slab({0.0, 1.0}, {1.0, 1.5, 1.0}, 1.0)});
     s.optimize();
     EXPECT_EQ(s.nz, 1);
     expectvec(s.hz, {0.0, 2.0});
@@ -168,16 +144,16 @@ TEST(SegWgStruct, OptimizeKeepsUpperProfile)
 
     // The last inner segment equal to the outer one: the top boundary goes.
     SegWgStruct t = segstruct({0.0, 1.0, 2.0},
-                              {slab({0.0, 1.0}, {1.0, 2.0, 1.0}), slab({0.0, 1.0}, {1.0, 3.0, 1.0}),
-                               slab({0.0, 1.0}, {1.0, 1.5, 1.0}),
-                               slab({0.0, 1.0}, {1.0, 1.5, 1.0})});
+                              {slab({0.0, 1.0}, {1.0, 2.0, 1.0}, 1.0), slab({0.0, 1.0}, {1.0, 3.0, 1.0}, 1.0),
+                               slab({0.0, 1.0}, {1.0, 1.5, 1.0}, 1.0),
+                               slab({0.0, 1.0}, {1.0, 1.5, 1.0}, 1.0)});
     t.optimize();
     EXPECT_EQ(t.nz, 1);
     expectvec(t.hz, {0.0, 1.0});
     EXPECT_EQ(t(2).n(1), 1.5);
 
     // nz = 0 and a single segment stay as they are.
-    SegWgStruct u = segstruct({1.0}, {slab({0.0, 1.0}, {1.0, 2.0, 1.0}), slab({0.0, 1.0}, {1.0, 2.0, 1.0})});
+    SegWgStruct u = segstruct({1.0}, {slab({0.0, 1.0}, {1.0, 2.0, 1.0}, 1.0), slab({0.0, 1.0}, {1.0, 2.0, 1.0}, 1.0)});
     u.optimize();
     EXPECT_EQ(u.nz, 0);
     expectvec(u.hz, {1.0});
@@ -265,7 +241,7 @@ TEST(Circuit, FromSegmentsPadsShortChains)
     EXPECT_EQ(a.lambda, 1.1);
 
     // nz = 0: segment 0 is doubled before hz[0], over the x-extent of segment 0.
-    const SegWgStruct two = segstruct({1.0}, {slab({0.0, 0.5}, {1.0, 3.0, 1.0}), slab({0.0, 0.5}, {1.0, 2.0, 1.0})});
+    const SegWgStruct two = segstruct({1.0}, {slab({0.0, 0.5}, {1.0, 3.0, 1.0}, 1.0), slab({0.0, 0.5}, {1.0, 2.0, 1.0}, 1.0)});
     const Circuit b = two.circuit();
     expectvec(b.hz, {0.5, 1.0});
     EXPECT_EQ(b.n(1, 0), 3.0);
@@ -273,9 +249,9 @@ TEST(Circuit, FromSegmentsPadsShortChains)
     EXPECT_EQ(b.n(1, 2), 2.0);
 
     // Layer boundaries of all segments are joined.
-    const SegWgStruct mix = segstruct({0.0, 1.0}, {slab({0.0, 1.0}, {1.0, 2.0, 1.0}),
-                                                   slab({0.0, 0.5, 1.0}, {1.0, 2.5, 3.0, 1.0}),
-                                                   slab({0.0, 1.0}, {1.0, 2.0, 1.0})});
+    const SegWgStruct mix = segstruct({0.0, 1.0}, {slab({0.0, 1.0}, {1.0, 2.0, 1.0}, 1.0),
+                                                   slab({0.0, 0.5, 1.0}, {1.0, 2.5, 3.0, 1.0}, 1.0),
+                                                   slab({0.0, 1.0}, {1.0, 2.0, 1.0}, 1.0)});
     const Circuit c = mix.circuit();
     expectvec(c.hx, {0.0, 0.5, 1.0});
     EXPECT_EQ(c.n(1, 1), 2.5);
@@ -325,9 +301,9 @@ TEST(SegWgStruct, RotationExchangesAxes)
     std::vector<SegWgStruct> cases;
     cases.push_back(sample());
     SegWgStruct one;
-    one(0) = slab({-1.0, 0.2, 1.0}, {1.0, 2.0, 3.0, 1.5});
+    one(0) = slab({-1.0, 0.2, 1.0}, {1.0, 2.0, 3.0, 1.5}, 1.0);
     cases.push_back(one);
-    cases.push_back(segstruct({0.3}, {slab({-1.0, 1.0}, {1.0, 2.0, 1.0}), slab({0.0, 2.0}, {1.5, 3.0, 1.0})}));
+    cases.push_back(segstruct({0.3}, {slab({-1.0, 1.0}, {1.0, 2.0, 1.0}, 1.0), slab({0.0, 2.0}, {1.5, 3.0, 1.0}, 1.0)}));
 
     for (size_t c = 0; c < cases.size(); ++c) {
         const SegWgStruct& s = cases[c];
@@ -361,7 +337,7 @@ TEST(SegWgStruct, RotationNeedsTwoDistinctBoundaries)
 {
     // Boundaries exactly 1e-8 apart pass the slab test but are not kept apart.
     SegWgStruct s;
-    s(0) = slab({0.0, 1e-8}, {1.0, 2.0, 1.0});
+    s(0) = slab({0.0, 1e-8}, {1.0, 2.0, 1.0}, 1.0);
     s.consistency();
     EXPECT_EXIT(s.rotate(), ExitedWithCode(1), msg("SegWgStruct: rotated: (2) #x_bounds < 2."));
 }
@@ -370,8 +346,8 @@ TEST(SegWgStruct, RotationNeedsTwoDistinctBoundaries)
 
 TEST(SegWgStruct, ExpandAndShrink)
 {
-    const SegWgStruct s = segstruct({0.0, 4.0}, {slab({0.0, 1.0}, {1.0, 2.0, 1.0}), slab({0.0, 1.0}, {1.0, 3.0, 1.0}),
-                                                 slab({0.0, 1.0}, {1.0, 1.5, 1.0})});
+    const SegWgStruct s = segstruct({0.0, 4.0}, {slab({0.0, 1.0}, {1.0, 2.0, 1.0}, 1.0), slab({0.0, 1.0}, {1.0, 3.0, 1.0}, 1.0),
+                                                 slab({0.0, 1.0}, {1.0, 1.5, 1.0}, 1.0)});
     const SegWgStruct e = s.expand(Interval(-5.0, 10.0));
     EXPECT_EQ(e.nz, 3);
     expectvec(e.hz, {-5.0, 0.0, 4.0, 10.0});
@@ -412,9 +388,9 @@ double periodicn(const SegWgStruct& s, double x, double z, double b, double c)
 
 TEST(SegWgStruct, UnwrapRepeatsPeriod)
 {
-    const SegWgStruct s = segstruct({0.0, 0.4, 1.0}, {slab({0.0, 1.0}, {1.0, 2.0, 1.0}), slab({0.0, 1.0}, {1.0, 3.0, 1.0}),
-                                                      slab({0.0, 0.5}, {1.0, 3.0, 1.0}),
-                                                      slab({0.0, 1.0}, {1.0, 1.5, 1.0})});
+    const SegWgStruct s = segstruct({0.0, 0.4, 1.0}, {slab({0.0, 1.0}, {1.0, 2.0, 1.0}, 1.0), slab({0.0, 1.0}, {1.0, 3.0, 1.0}, 1.0),
+                                                      slab({0.0, 0.5}, {1.0, 3.0, 1.0}, 1.0),
+                                                      slab({0.0, 1.0}, {1.0, 1.5, 1.0}, 1.0)});
     const SegWgStruct u = s.unwrap(0.5, 2.2);
     EXPECT_EQ(u.nz, 6);
     expectvec(u.hz, {0.0, 0.4, 1.0, 1.4, 2.0, 2.4, 3.0});
@@ -443,8 +419,8 @@ TEST(SegWgStruct, UnwrapRepeatsPeriod)
     }
 
     // Repeated periods that merge: equal neighbours across the period ends join.
-    const SegWgStruct m = segstruct({0.0, 1.0}, {slab({0.0, 1.0}, {1.0, 2.0, 1.0}), slab({0.0, 1.0}, {1.0, 3.0, 1.0}),
-                                                 slab({0.0, 1.0}, {1.0, 1.5, 1.0})});
+    const SegWgStruct m = segstruct({0.0, 1.0}, {slab({0.0, 1.0}, {1.0, 2.0, 1.0}, 1.0), slab({0.0, 1.0}, {1.0, 3.0, 1.0}, 1.0),
+                                                 slab({0.0, 1.0}, {1.0, 1.5, 1.0}, 1.0)});
     const SegWgStruct mu = m.unwrap(0.5, 3.5);
     EXPECT_EQ(mu.nz, 1);
     expectvec(mu.hz, {0.0, 4.0});
@@ -517,7 +493,7 @@ TEST(SegWgStructCleared, CopyAssignLookupDestroy)
     s = sample();
     EXPECT_EQ(s.n(0.5, 1.0), 3.0);
     s.clear();
-    s.init(slab({0.0, 1.0}, {1.0, 2.0, 1.0}));
+    s.init(slab({0.0, 1.0}, {1.0, 2.0, 1.0}, 1.0));
     EXPECT_EQ(s.nz, -1);
     EXPECT_EQ(s.n(0.5, 8.0), 2.0);
     s.clear();
@@ -590,7 +566,7 @@ TEST(SegWgStructFile, WriteReadRoundTrip)
 
 TEST(SegWgStructFile, ConsoleFormAndReadErrors)
 {
-    const SegWgStruct s = segstruct({0.0}, {slab({0.0, 1.0}, {1.0, 2.0, 1.0}), slab({0.0, 1.0}, {1.0, 3.0, 1.0})});
+    const SegWgStruct s = segstruct({0.0}, {slab({0.0, 1.0}, {1.0, 2.0, 1.0}, 1.0), slab({0.0, 1.0}, {1.0, 3.0, 1.0}, 1.0)});
     CaptureStderr();
     s.write(stderr);
     const std::string out = GetCapturedStderr();

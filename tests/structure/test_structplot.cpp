@@ -14,6 +14,7 @@
 #include "structure/segwg.h"
 #include "structure/waveguide.h"
 #include "structure/wgcrs.h"
+#include "tests/slabs.h"
 #include "tests/testutil.h"
 
 namespace {
@@ -22,29 +23,7 @@ using ::testing::ExitedWithCode;
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
 
-Waveguide slab(const std::vector<double>& hxv, const std::vector<double>& nv, double lambda)
-{
-    const int nx = static_cast<int>(hxv.size()) - 1;
-    Dvector hx(nx + 1), n(nx + 2);
-    for (int i = 0; i <= nx; ++i) hx(i) = hxv[i];
-    for (int i = 0; i <= nx + 1; ++i) n(i) = nv[i];
-    return Waveguide(nx, hx, lambda, n);
-}
-
-// Text that the writers in f put on a stream.
-template <class F>
-std::string written(F f)
-{
-    FILE* t = std::tmpfile();
-    f(t);
-    std::fflush(t);
-    std::rewind(t);
-    std::string s;
-    int c;
-    while ((c = std::fgetc(t)) != EOF) s.push_back(static_cast<char>(c));
-    std::fclose(t);
-    return s;
-}
+using testslabs::slab;
 
 // A rib-like structure: a film slab between two segments of a thinner one.
 SegWgStruct rib()

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "structure/waveguide.h"
+#include "tests/slabs.h"
+#include "tests/structure/structtest.h"
 #include "tests/testutil.h"
 
 namespace {
@@ -20,23 +22,9 @@ using ::testing::internal::GetCapturedStdout;
 
 const double PI = 3.14159265358979323846;
 
-Dvector dv(const std::vector<double>& v)
-{
-    Dvector r(static_cast<int>(v.size()));
-    for (int i = 0; i < r.nel; ++i) r(i) = v[i];
-    return r;
-}
-
-Waveguide slab(const std::vector<double>& h, const std::vector<double>& nv, double lambda = 1.0)
-{
-    return Waveguide(static_cast<int>(h.size()) - 1, dv(h), lambda, dv(nv));
-}
-
-void expectvec(const Dvector& v, const std::vector<double>& e)
-{
-    ASSERT_EQ(v.nel, static_cast<int>(e.size()));
-    for (int i = 0; i < v.nel; ++i) EXPECT_DOUBLE_EQ(v(i), e[i]) << "element " << i;
-}
+using testslabs::dv;
+using structtest::expectvec;
+using testslabs::slab;
 
 // ---------------------------------------------------------------- Interval
 
@@ -172,7 +160,7 @@ TEST(Waveguide, Constructors)
 
 TEST(Waveguide, BoundaryLookups)
 {
-    const Waveguide w = slab({-1.0, 0.0, 1.0}, {1.0, 2.0, 3.0, 1.5});
+    const Waveguide w = slab({-1.0, 0.0, 1.0}, {1.0, 2.0, 3.0, 1.5}, 1.0);
     EXPECT_EQ(w.layeridx(-5.0), 0);
     EXPECT_EQ(w.layeridx(-1.0), 0);  // on a boundary: lower layer
     EXPECT_EQ(w.layeridx(-0.5), 1);
@@ -203,7 +191,7 @@ TEST(Waveguide, BoundaryLookups)
     EXPECT_EQ(w.eps(3), 2.25);
 
     // Ends taken as they are: a profile whose boundaries are out of order.
-    const Waveguide r = slab({1.0, -1.0}, {1.0, 2.0, 1.0});
+    const Waveguide r = slab({1.0, -1.0}, {1.0, 2.0, 1.0}, 1.0);
     Interval rl = r.layer(1);
     EXPECT_EQ(rl.x0, 1.0);
     EXPECT_EQ(rl.x1, -1.0);
@@ -218,7 +206,7 @@ TEST(Waveguide, BoundaryLookups)
 
 TEST(Waveguide, SpecialPermittivitiesAndSearchRange)
 {
-    Waveguide w = slab({-1.0, 0.0, 1.0}, {2.25, -4.0, 12.0, 1.0});
+    Waveguide w = slab({-1.0, 0.0, 1.0}, {2.25, -4.0, 12.0, 1.0}, 1.0);
     w.special = 1;
     EXPECT_EQ(w.eps(1), -4.0);
     EXPECT_EQ(w.eps(2), 12.0);
@@ -229,24 +217,24 @@ TEST(Waveguide, SpecialPermittivitiesAndSearchRange)
     EXPECT_EQ(w.defaultepseffmax(), 144.0);
     EXPECT_EQ(w.defaultepseffmin(), 2.25 * 2.25);
 
-    Waveguide m = slab({0.0, 1.0}, {1.0, -150.0, 1.0});
+    Waveguide m = slab({0.0, 1.0}, {1.0, -150.0, 1.0}, 1.0);
     m.special = 1;
     EXPECT_EQ(m.defaultepseffmax(), -100.0);
-    Waveguide z = slab({0.0}, {1.5, 2.0});
+    Waveguide z = slab({0.0}, {1.5, 2.0}, 1.0);
     EXPECT_EQ(z.defaultepseffmax(), -100.0);
     EXPECT_EQ(z.defaultepseffmin(), 4.0);
 }
 
 TEST(Waveguide, TranslateBdmatchEqualConstmed)
 {
-    Waveguide w = slab({-1.0, 0.0, 1.0}, {1.0, 2.0, 3.0, 1.5});
+    Waveguide w = slab({-1.0, 0.0, 1.0}, {1.0, 2.0, 3.0, 1.5}, 1.0);
     Waveguide t = w;
     t.translate(0.5);
     expectvec(t.hx, {-0.5, 0.5, 1.5});
 
-    Waveguide sub = slab({0.0 + 1e-8, 1.0}, {1.0, 1.0, 1.0});
+    Waveguide sub = slab({0.0 + 1e-8, 1.0}, {1.0, 1.0, 1.0}, 1.0);
     EXPECT_EQ(w.bdmatch(sub), 0);  // 1e-8 inclusive
-    Waveguide off = slab({0.0, 0.5}, {1.0, 1.0, 1.0});
+    Waveguide off = slab({0.0, 0.5}, {1.0, 1.0, 1.0}, 1.0);
     EXPECT_EQ(w.bdmatch(off), 1);
     EXPECT_EQ(w.bdmatch(Waveguide(-1)), 0);
     EXPECT_EQ(Waveguide(-1).bdmatch(sub), 1);
@@ -269,42 +257,42 @@ TEST(Waveguide, TranslateBdmatchEqualConstmed)
     c = w;
     c.special = 1;
     EXPECT_EQ(w.equal(c), 0);
-    EXPECT_EQ(w.equal(slab({-1.0, 1.0}, {1.0, 2.0, 1.5})), 0);
+    EXPECT_EQ(w.equal(slab({-1.0, 1.0}, {1.0, 2.0, 1.5}, 1.0)), 0);
 
     EXPECT_EQ(w.constmed(), 0);
-    EXPECT_EQ(slab({0.0, 1.0}, {1.5, 1.5 + 0.5e-7, 1.5}).constmed(), 1);
-    EXPECT_EQ(slab({0.0, 1.0}, {1.5, 1.5, 1.6}).constmed(), 0);
+    EXPECT_EQ(slab({0.0, 1.0}, {1.5, 1.5 + 0.5e-7, 1.5}, 1.0).constmed(), 1);
+    EXPECT_EQ(slab({0.0, 1.0}, {1.5, 1.5, 1.6}, 1.0).constmed(), 0);
 }
 
 TEST(Waveguide, OptimizeMerges)
 {
-    Waveguide w = slab({0.0, 1.0, 2.0, 3.0}, {1.5, 1.5, 3.4, 3.4, 1.0});
+    Waveguide w = slab({0.0, 1.0, 2.0, 3.0}, {1.5, 1.5, 3.4, 3.4, 1.0}, 1.0);
     w.optimize();
     EXPECT_EQ(w.nx, 1);
     expectvec(w.n, {1.5, 3.4, 1.0});
     expectvec(w.hx, {1.0, 3.0});
 
     // A uniform profile keeps two boundaries and three equal layers.
-    Waveguide u = slab({0.0, 1.0, 2.0, 3.0}, {2.0, 2.0, 2.0, 2.0, 2.0});
+    Waveguide u = slab({0.0, 1.0, 2.0, 3.0}, {2.0, 2.0, 2.0, 2.0, 2.0}, 1.0);
     u.optimize();
     EXPECT_EQ(u.nx, 1);
     expectvec(u.n, {2.0, 2.0, 2.0});
     expectvec(u.hx, {2.0, 3.0});
 
     // Top inner layer equal to the upper outer layer: the top boundary goes.
-    Waveguide top = slab({0.0, 1.0, 2.0}, {1.0, 3.0, 1.5, 1.5});
+    Waveguide top = slab({0.0, 1.0, 2.0}, {1.0, 3.0, 1.5, 1.5}, 1.0);
     top.optimize();
     EXPECT_EQ(top.nx, 1);
     expectvec(top.hx, {0.0, 1.0});
     expectvec(top.n, {1.0, 3.0, 1.5});
 
     // Differences of 1e-7 or more are not merged.
-    Waveguide d = slab({0.0, 1.0, 2.0}, {1.0, 1.0 + 1e-7 * 1.5, 2.0, 1.0});
+    Waveguide d = slab({0.0, 1.0, 2.0}, {1.0, 1.0 + 1e-7 * 1.5, 2.0, 1.0}, 1.0);
     d.optimize();
     EXPECT_EQ(d.nx, 2);
 
     // nx <= 1 is only cut to nx+2 / nx+1 elements.
-    Waveguide s = slab({0.0, 1.0}, {2.0, 2.0, 2.0});
+    Waveguide s = slab({0.0, 1.0}, {2.0, 2.0, 2.0}, 1.0);
     s.n.append(7.0);
     s.hx.append(9.0);
     s.optimize();
@@ -312,7 +300,7 @@ TEST(Waveguide, OptimizeMerges)
     expectvec(s.n, {2.0, 2.0, 2.0});
     expectvec(s.hx, {0.0, 1.0});
 
-    Waveguide shortv = slab({0.0, 1.0}, {2.0, 3.0});
+    Waveguide shortv = slab({0.0, 1.0}, {2.0, 3.0}, 1.0);
     shortv.nx = 1;
     EXPECT_EXIT(shortv.optimize(), ExitedWithCode(1), "matrix: Dvector: subvector: dimensions");
 }
@@ -323,7 +311,7 @@ TEST(Waveguide, ConsistencyAccepts)
     w.consistency();
     w.lambda = 100.0;
     w.consistency();
-    Waveguide s = slab({0.0, 1.0}, {-100.0, 100.0, 1.0});
+    Waveguide s = slab({0.0, 1.0}, {-100.0, 100.0, 1.0}, 1.0);
     s.special = 1;
     s.consistency();
     // 999 layers boundaries are accepted.
@@ -345,7 +333,7 @@ TEST(Waveguide, ConsistencyDeathTable)
     const Waveguide good = slab({0.0, 1.0}, {1.5, 3.4, 1.0}, 1.55);
     std::vector<DeathCase> cases;
     {
-        Waveguide w = slab({0.0}, {1.5, 1.5});
+        Waveguide w = slab({0.0}, {1.5, 1.5}, 1.0);
         cases.push_back({"nx = 0", w, "Waveguide: consistency: nx"});
     }
     {
@@ -414,13 +402,13 @@ TEST(Waveguide, ConsistencyDeathTable)
 
 TEST(Waveguide, CheckSymmetry)
 {
-    EXPECT_EQ(slab({-1.0, 1.0}, {1.0, 3.0, 1.0}).checksymmetry(), 1);
-    EXPECT_EQ(slab({-1.0, 1.0}, {1.0, 3.0, 1.1}).checksymmetry(), 0);
-    EXPECT_EQ(slab({-1.0, 0.0, 1.0}, {1.0, 3.0, 3.0, 1.0}).checksymmetry(), 0);
-    EXPECT_EQ(slab({-2.0, -1.0, 1.0, 2.0}, {1.0, 2.0, 3.0, 2.0, 1.0}).checksymmetry(), 2);
-    EXPECT_EQ(slab({-2.0, -1.0, 1.5, 2.0}, {1.0, 2.0, 3.0, 2.0, 1.0}).checksymmetry(), 0);
-    EXPECT_EQ(slab({3.0, 4.0, 6.0, 7.0}, {1.0, 2.0, 3.0, 2.0, 1.0}).checksymmetry(), 2);
-    Waveguide s = slab({-1.0, 1.0}, {-4.0, 3.0, -4.0});
+    EXPECT_EQ(slab({-1.0, 1.0}, {1.0, 3.0, 1.0}, 1.0).checksymmetry(), 1);
+    EXPECT_EQ(slab({-1.0, 1.0}, {1.0, 3.0, 1.1}, 1.0).checksymmetry(), 0);
+    EXPECT_EQ(slab({-1.0, 0.0, 1.0}, {1.0, 3.0, 3.0, 1.0}, 1.0).checksymmetry(), 0);
+    EXPECT_EQ(slab({-2.0, -1.0, 1.0, 2.0}, {1.0, 2.0, 3.0, 2.0, 1.0}, 1.0).checksymmetry(), 2);
+    EXPECT_EQ(slab({-2.0, -1.0, 1.5, 2.0}, {1.0, 2.0, 3.0, 2.0, 1.0}, 1.0).checksymmetry(), 0);
+    EXPECT_EQ(slab({3.0, 4.0, 6.0, 7.0}, {1.0, 2.0, 3.0, 2.0, 1.0}, 1.0).checksymmetry(), 2);
+    Waveguide s = slab({-1.0, 1.0}, {-4.0, 3.0, -4.0}, 1.0);
     s.special = 1;
     EXPECT_EQ(s.checksymmetry(), 1);
 }
@@ -450,7 +438,7 @@ TEST(Waveguide, Split)
     expectvec(b.hx, {2.0, 2.0 + 5e-4});
     expectvec(b.n, {3.0, 1.5, 1.5});
 
-    Waveguide v = slab({0.0, 1.0, 2.0, 3.0}, {1.0, 2.0, 3.0, 4.0, 5.0});
+    Waveguide v = slab({0.0, 1.0, 2.0, 3.0}, {1.0, 2.0, 3.0, 4.0, 5.0}, 1.0);
     v.split(2, a, b);
     EXPECT_EQ(a.nx, 1);
     expectvec(a.hx, {0.0, 1.0});

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "structure/wgcrs.h"
+#include "tests/slabs.h"
 #include "tests/testutil.h"
 #include "tests/crosssections.h"
 
@@ -29,22 +30,11 @@ std::string structmsg(const std::string& m)
     return r + "\\.\n";
 }
 
-Dvector dvec(const std::vector<double>& v)
-{
-    Dvector d(static_cast<int>(v.size()));
-    for (int i = 0; i < d.nel; ++i) d(i) = v[i];
-    return d;
-}
+using testslabs::slab;
 
 std::vector<double> values(const Dvector& d)
 {
     return std::vector<double>(d.m, d.m + d.nel);
-}
-
-Waveguide slab(const std::vector<double>& hx, const std::vector<double>& n, double lambda = 1.55)
-{
-    Waveguide wg(static_cast<int>(hx.size()) - 1, dvec(hx), lambda, dvec(n));
-    return wg;
 }
 
 // Refractive index of the mesh at (x, y) through its own lookup.
@@ -216,7 +206,7 @@ TEST(CrsWgCrs, ConnectionAndBoundaryMatch)
 
     Dmatrix n1(3, 2);
     n1.init(1.0);
-    WgCrs w(1, dvec({0.0, 1.0}), 0, dvec({1.25}), 1.55, n1);
+    WgCrs w(1, testslabs::dv({0.0, 1.0}), 0, testslabs::dv({1.25}), 1.55, n1);
     EXPECT_EQ(g.bdmatch(w), 0);  // a subset of the boundaries on both axes
     w.hx(0) = 1.0e-8;            // within 1e-8, inclusive
     EXPECT_EQ(g.bdmatch(w), 0);
@@ -254,7 +244,7 @@ TEST(CrsSegWgCrs, ConstructionCopiesAndInit)
     EXPECT_EQ(values(s.hy), (std::vector<double>{0.0, 1.0, 2.0}));
     for (int i = 0; i <= 3; ++i) EXPECT_EQ(s(i).equal(d(0)), 1);
 
-    const Waveguide w = slab({0.0, 1.0}, {1.45, 2.0, 1.0});
+    const Waveguide w = slab({0.0, 1.0}, {1.45, 2.0, 1.0}, 1.55);
     s.init(w);
     for (int i = 0; i <= 3; ++i) EXPECT_EQ(s(i).equal(w), 1);
     EXPECT_EQ(s.lambda(), 1.55);
@@ -305,7 +295,7 @@ TEST(CrsSegWgCrs, ClearedCrossSectionIsSafe)
     c = SegWgCrs{demorib()};
     EXPECT_EQ(c.ny, 1);
     EXPECT_EQ(c.n(0.9, 0.0), 1.65);
-    a.init(slab({0.0, 1.0}, {1.0, 3.0, 1.0}));
+    a.init(slab({0.0, 1.0}, {1.0, 3.0, 1.0}, 1.55));
     EXPECT_EQ(a.n(0.5, 123.0), 3.0);
 }
 
@@ -353,7 +343,7 @@ TEST(CrsSegWgCrs, LookupsBelongToLowerSliceAndLayer)
 
     // Slices of permittivities: a negative permittivity gives a negative signed index.
     SegWgCrs m(0);
-    m.init(slab({0.0, 0.1}, {2.25, -16.0, 1.0}));
+    m.init(slab({0.0, 0.1}, {2.25, -16.0, 1.0}, 1.55));
     m(0).special = 1;
     m(1).special = 1;
     m(1).n(1) = 4.0;
@@ -453,8 +443,8 @@ TEST(CrsConversion, SingleAndTwoSlicesArePaddedToThree)
 
     SegWgCrs two(0);
     two.hy(0) = 2.0;
-    two(0) = slab({0.0, 1.0}, {1.0, 2.0, 1.5});
-    two(1) = slab({0.5, 1.5}, {1.1, 2.2, 1.4});
+    two(0) = slab({0.0, 1.0}, {1.0, 2.0, 1.5}, 1.55);
+    two(1) = slab({0.5, 1.5}, {1.1, 2.2, 1.4}, 1.55);
     const WgCrs b = two.wgcrs();
     EXPECT_EQ(values(b.hy), (std::vector<double>{1.0, 2.0}));
     EXPECT_EQ(values(b.hx), (std::vector<double>{0.0, 0.5, 1.0, 1.5}));
@@ -470,9 +460,9 @@ TEST(CrsConversion, UnionOfSliceBoundariesProbedAtMidpoints)
     SegWgCrs s(1);
     s.hy(0) = -1.0;
     s.hy(1) = 1.0;
-    s(0) = slab({0.0, 1.0}, {1.0, 2.0, 1.5});
-    s(1) = slab({0.0, 0.5, 1.0}, {1.1, 2.1, 2.2, 1.6});
-    s(2) = slab({0.0, 1.0 + 5.0e-9}, {1.2, 2.3, 1.7});  // joined with 1.0
+    s(0) = slab({0.0, 1.0}, {1.0, 2.0, 1.5}, 1.55);
+    s(1) = slab({0.0, 0.5, 1.0}, {1.1, 2.1, 2.2, 1.6}, 1.55);
+    s(2) = slab({0.0, 1.0 + 5.0e-9}, {1.2, 2.3, 1.7}, 1.55);  // joined with 1.0
     const WgCrs g = s.wgcrs();
     ASSERT_EQ(g.nx, 2);
     EXPECT_EQ(values(g.hx), (std::vector<double>{0.0, 0.5, 1.0}));
@@ -522,8 +512,8 @@ TEST(CrsConversion, RotationOfSingleAndTwoSlices)
     }
     SegWgCrs two(0);
     two.hy(0) = 2.0;
-    two(0) = slab({0.0, 1.0}, {1.0, 2.0, 1.5});
-    two(1) = slab({0.5, 1.5}, {1.1, 2.2, 1.4});
+    two(0) = slab({0.0, 1.0}, {1.0, 2.0, 1.5}, 1.55);
+    two(1) = slab({0.5, 1.5}, {1.1, 2.2, 1.4}, 1.55);
     const SegWgCrs t = two.rotate();
     for (double x : probes({0.0, 0.5, 1.0, 1.5}))
         for (double y : probes({2.0})) {
@@ -586,7 +576,7 @@ TEST(CrsConversionDeathTest, ConsistencyAndConversionErrors)
     v.ny = 1;
 
     SegWgCrs w;
-    w(0) = slab({0.0, 1.0e-8}, {1.0, 2.0, 1.0});
+    w(0) = slab({0.0, 1.0e-8}, {1.0, 2.0, 1.0}, 1.55);
     EXPECT_EXIT(w.rotate(), ExitedWithCode(1), structmsg("SegWgCrs: rotated: (2) #x_bounds < 2."));
 
     EXPECT_EXIT(SegWgCrs(-2), ExitedWithCode(1), structmsg("SeWgCrs: init < -1"));
@@ -597,12 +587,12 @@ TEST(CrsConversionDeathTest, MeshRefusesSlicesOfPermittivities)
     // A mesh holds refractive indices only; copying the permittivities into it would
     // square them a second time.
     SegWgCrs s(1);
-    s.init(slab({0.0, 0.1}, {2.25, -16.0, 1.0}));
+    s.init(slab({0.0, 0.1}, {2.25, -16.0, 1.0}, 1.55));
     for (int i = 0; i <= 2; ++i) s(i).special = 1;
     s.consistency();
     EXPECT_EXIT(s.wgcrs(), ExitedWithCode(1), structmsg("SegWgCrs: wgcrs: special slice"));
     SegWgCrs one;
-    one(0) = slab({0.0, 0.1}, {2.25, -16.0, 1.0});
+    one(0) = slab({0.0, 0.1}, {2.25, -16.0, 1.0}, 1.55);
     one(0).special = 1;
     EXPECT_EXIT(one.wgcrs(), ExitedWithCode(1), structmsg("SegWgCrs: wgcrs: special slice"));
 }
