@@ -12,6 +12,8 @@
 // Nothing here keeps mutable global state; an object belongs to one caller, and its
 // const members may run concurrently.
 
+#include <cstdio>
+
 #include "numerics/matrix.h"
 #include "slab/slamode.h"
 #include "structure/gengwed.h"
@@ -20,6 +22,9 @@
 
 // Error exit of the effective index mode unit: "\nveims: %s.\n" on stderr, status 1.
 [[noreturn]] void eimodeerror(const char* s);
+// The file name opened for writing (truncated); one that cannot be opened ends the
+// program with the error "fn: cannot open name".
+FILE* eimodeopen(const char* fn, const char* name);
 
 // One guided mode of a channel waveguide cross-section.
 class EIMode
@@ -132,7 +137,7 @@ public:
     EIMode operator()(int i) const;
 
     // Appends a copy of m.
-    void add(EIMode m);
+    void add(const EIMode& m);
     // Removes mode i, keeping the order of the rest; fatal for a bad index.
     void remove(int i);
     // Appends copies of all modes of ma (a set merged with itself holds its modes twice).

@@ -50,7 +50,7 @@ EIMode EIModeArray::operator()(int i) const
     return mvec[i];
 }
 
-void EIModeArray::add(EIMode m)
+void EIModeArray::add(const EIMode& m)
 {
     EIMode* nv = new EIMode[num + 1];
     for (int i = 0; i < num; ++i) nv[i] = mvec[i];

@@ -36,48 +36,69 @@ EIMode::EIMode()
 
 // ---------------------------------------------------------------- field representation
 
-void EIMode::fldrep(Fcomp cp, double& fac, FldorDer& vfod, FldorDer& hfod, double x,
-                    double y) const
+namespace {
+
+// The material values that the representation reads at a point: the permittivity of the
+// reference slice, and the permittivity, interface weight and q of the effective slab.
+struct RepPoint
 {
-    const Waveguide& rs = st.wgvec[rsegi];
+    double epsr, epseff, epsc, q;
+};
+
+RepPoint reppoint(const EIMode& md, double x, double y)
+{
+    const Waveguide& rs = md.st.wgvec[md.rsegi];
     const int rly = rs.layeridx(x);
-    const int seg = st.segidx(y);
-    const double epsr = rs.eps(rly);
-    const double epseff = hwg.eps(seg);
-    const double epsc = hwg_ec.m[seg];
-    const double q = hwg_q.m[seg];
-    const double vb = vmp.beta;
-    const double b = beta;
-    const double k0q = k0 * k0;
-    const double iomu0 = vmp.invommu0;
-    const double ioep0 = vmp.invomep0;
+    const int seg = md.st.segidx(y);
+    RepPoint p;
+    p.epsr = rs.eps(rly);
+    p.epseff = md.hwg.eps(seg);
+    p.epsc = md.hwg_ec.m[seg];
+    p.q = md.hwg_q.m[seg];
+    return p;
+}
+
+// Factor and profile kinds of cp at a point with material values p; false for a
+// component without a representation.
+bool repfac(const EIMode& md, const RepPoint& p, Fcomp cp, double& fac, FldorDer& vfod,
+            FldorDer& hfod)
+{
+    const double epsr = p.epsr;
+    const double epseff = p.epseff;
+    const double epsc = p.epsc;
+    const double q = p.q;
+    const double vb = md.vmp.beta;
+    const double b = md.beta;
+    const double k0q = md.k0 * md.k0;
+    const double iomu0 = md.vmp.invommu0;
+    const double ioep0 = md.vmp.invomep0;
 
     vfod = FLD;
     hfod = FLD;
-    if (pol == TE) {
+    if (md.pol == TE) {
         switch (cp) {
         case EX:
             fac = 0.0;
-            return;
+            return true;
         case EY:
             fac = b * vb / (k0q * epseff);
-            return;
+            return true;
         case EZ:
             fac = -vb / (k0q * epseff);
             hfod = DER;
-            return;
+            return true;
         case HX:
             fac = -vb * iomu0;
-            return;
+            return true;
         case HY:
             fac = -vb * iomu0 / (k0q * epseff);
             vfod = DER;
             hfod = DER;
-            return;
+            return true;
         case HZ:
             fac = iomu0 * vb * b / (k0q * epseff);
             vfod = DER;
-            return;
+            return true;
         default:
             break;
         }
@@ -85,31 +106,80 @@ void EIMode::fldrep(Fcomp cp, double& fac, FldorDer& vfod, FldorDer& hfod, doubl
         switch (cp) {
         case EX:
             fac = ioep0 * vb / epsr;
-            return;
+            return true;
         case EY:
             fac = ioep0 * vb * q / (k0q * epsr * epsc);
             vfod = DER;
             hfod = DER;
-            return;
+            return true;
         case EZ:
             fac = -vb * ioep0 * b * q / (k0q * epsr * epsc);
             vfod = DER;
-            return;
+            return true;
         case HX:
             fac = 0.0;
-            return;
+            return true;
         case HY:
             fac = b * vb / (k0q * epsc);
-            return;
+            return true;
         case HZ:
             fac = -vb / (k0q * epsc);
             hfod = DER;
-            return;
+            return true;
         default:
             break;
         }
     }
-    eimodeerror("setfldrep: illegal cp");
+    return false;
+}
+
+// The profile values at one point, each evaluated on first use.
+class Profiles
+{
+public:
+    Profiles(const EIMode& md, double x, double y) : md_(md), x_(x), y_(y) {}
+    double v(FldorDer fod) { return get(fod == FLD ? 0 : 1); }
+    double h(FldorDer fod) { return get(fod == FLD ? 2 : 3); }
+
+private:
+    double get(int k)
+    {
+        if (!have_[k]) {
+            switch (k) {
+            case 0: val_[k] = md_.vmp.field(x_); break;
+            case 1: val_[k] = md_.vmp.d_field(x_); break;
+            case 2: val_[k] = md_.hmp.field(y_); break;
+            default: val_[k] = md_.hmp.d_field(y_); break;
+            }
+            have_[k] = true;
+        }
+        return val_[k];
+    }
+    const EIMode& md_;
+    double x_, y_;
+    double val_[4] = {0.0, 0.0, 0.0, 0.0};
+    bool have_[4] = {false, false, false, false};
+};
+
+// Value of the component cp (EX .. HZ) at the point of p and pr.
+double compvalue(const EIMode& md, const RepPoint& p, Profiles& pr, Fcomp cp)
+{
+    double fac;
+    FldorDer vfod, hfod;
+    if (!repfac(md, p, cp, fac, vfod, hfod)) eimodeerror("setfldrep: illegal cp");
+    if (fac == 0.0) return 0.0;
+    const double v = pr.v(vfod);
+    const double h = pr.h(hfod);
+    return fac * v * h;
+}
+
+}  // namespace
+
+void EIMode::fldrep(Fcomp cp, double& fac, FldorDer& vfod, FldorDer& hfod, double x,
+                    double y) const
+{
+    if (!repfac(*this, reppoint(*this, x, y), cp, fac, vfod, hfod))
+        eimodeerror("setfldrep: illegal cp");
 }
 
 void EIMode::fldrep(Fcomp cp, double& fac, FldorDer& vfod, FldorDer& hfod, int l, int m) const
@@ -122,8 +192,16 @@ void EIMode::fldrep(Fcomp cp, double& fac, FldorDer& vfod, FldorDer& hfod, int l
 
 double EIMode::field(Fcomp cp, double x, double y) const
 {
-    if (cp == SZ)
-        return 0.5 * (field(EX, x, y) * field(HY, x, y) - field(EY, x, y) * field(HX, x, y));
+    if (cp == SZ) {
+        // The four components share the lookup of the point and the profile values.
+        const RepPoint p = reppoint(*this, x, y);
+        Profiles pr(*this, x, y);
+        const double ex = compvalue(*this, p, pr, EX);
+        const double hy = compvalue(*this, p, pr, HY);
+        const double ey = compvalue(*this, p, pr, EY);
+        const double hx = compvalue(*this, p, pr, HX);
+        return 0.5 * (ex * hy - ey * hx);
+    }
     if (cp < EX || cp > HZ) return 0.0;
     double fac;
     FldorDer vfod, hfod;

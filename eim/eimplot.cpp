@@ -18,10 +18,7 @@
 #include "matlab/matlvis.h"
 #include "numerics/inout.h"
 
-namespace {
-
-// Opens a file for writing; ends the program with "fn: cannot open name" on failure.
-FILE* openfile(const char* fn, const char* name)
+FILE* eimodeopen(const char* fn, const char* name)
 {
     FILE* dat = std::fopen(name, "w+");
     if (!dat) {
@@ -30,6 +27,8 @@ FILE* openfile(const char* fn, const char* name)
     }
     return dat;
 }
+
+namespace {
 
 // Removes the extension ".m" from a script name (the figure and print name).
 void cutext(char* name)
@@ -88,7 +87,7 @@ void EIMode::writesec(Fcomp cp, char ext0, char ext1, int np, double x0, double 
 {
     const char name[11] = {'t', polchr(pol), fldchr(cp), cpchr(cp), ext0, ext1, '.', 'x', 'y', 'f', 0};
     std::fprintf(stderr, ">> %s\n", name);
-    FILE* dat = openfile("EIMode: writesec", name);
+    FILE* dat = eimodeopen("EIMode: writesec", name);
 
     const double len = std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0));
     // A single point (np 0) is the start point.
@@ -118,7 +117,7 @@ void EIMode::plot(Fcomp cp, Afo foa, Rect disp, int npx, int npy, char ext0, cha
     double minf, maxf;
     plotscale(*this, cp, foa, minf, maxf);
 
-    FILE* dat = openfile("EIMode: plot", name);
+    FILE* dat = eimodeopen("EIMode: plot", name);
     mlout_title(dat, static_cast<const char*>(name), "ZIVAZ mode profile");
     cutext(name);
 
@@ -152,7 +151,7 @@ void EIMode::acplot(Rect disp, int npx, int npy, char ext0, char ext1) const
     char name[8] = {'t', polchr(pol), ext0, ext1, 'A', '.', 'm', 0};
     std::fprintf(stderr, "Ex - Hz >> %s\n", name);
 
-    FILE* dat = openfile("EIMode: acplot", name);
+    FILE* dat = eimodeopen("EIMode: acplot", name);
     mlout_title(dat, static_cast<const char*>(name), "ZIVAZ mode profile");
     cutext(name);
 
@@ -241,7 +240,7 @@ void EIMode::secplot(Fcomp cp, char ext0, char ext1, int np, char pltype, double
     }
     ++nsec;
 
-    FILE* dat = openfile("EIMode: secplot", name);
+    FILE* dat = eimodeopen("EIMode: secplot", name);
     mlout_title(dat, static_cast<const char*>(name), "ZIVAZ mode field section");
     cutext(name);
 
@@ -279,7 +278,7 @@ void EIMode::fplot(Fcomp cp, Rect disp, int npx, int npy, char ext0, char ext1) 
     char name[10] = {'t', polchr(pol), fldchr(cp), cpchr(cp), ext0, ext1, 'F', '.', 'm', 0};
     std::fprintf(stderr, "%c%c >> %s\n", fldchr(cp), cpchr(cp), name);
 
-    FILE* dat = openfile("EIMode: fplot", name);
+    FILE* dat = eimodeopen("EIMode: fplot", name);
     mlout_title(dat, static_cast<const char*>(name), "ZIVAZ mode profile :-)");
     cutext(name);
 

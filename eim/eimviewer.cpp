@@ -4,7 +4,6 @@
 #include "eim/eim.h"
 
 #include <cstdio>
-#include <string>
 
 #include "matlab/matlvis.h"
 
@@ -14,11 +13,7 @@ void EIMode::viewer(Rect disp, int npx, int npy, char ext0, char ext1) const
     std::snprintf(name, sizeof name, "prf%c%cA.m", ext0, ext1);
     std::fprintf(stderr, "viewer([%g (%d) %g] x [%g (%d) %g]) >> %s\n", disp.x0, npx, disp.x1, disp.y0, npy,
                  disp.y1, name);
-    FILE* dat = std::fopen(name, "w+");
-    if (!dat) {
-        const std::string msg = std::string("viewer: cannot open ") + name;
-        eimodeerror(msg.c_str());
-    }
+    FILE* dat = eimodeopen("viewer", name);
     name[6] = 0;
 
     mlout_viewertopxy(dat, name, pol, wg.lambda);

@@ -198,7 +198,23 @@ int zivaz(SegWgCrs st, Polarization pol, int rsn, EIModeArray& ma, int quiet)
     }
     Dvector If(nx + 2), Id(nx + 2);
 
+    // The parts of the trial mode that do not depend on the vertical mode are set once;
+    // the effective slab keeps its geometry, only its permittivities and weights change.
     EIMode m;
+    m.wg = crs;
+    m.st = st;
+    m.pol = pol;
+    m.k0 = k0;
+    m.rsegi = rs;
+    m.hwg = Waveguide(ny);
+    m.hwg.hx = crs.hy;
+    m.hwg.lambda = crs.lambda;
+    m.hwg.special = 1;
+    m.hwg_q = Dvector(ny + 2);
+    m.hwg_ec = Dvector(ny + 2);
+    Waveguide& hwg = m.hwg;
+    Dvector& q = m.hwg_q;
+    Dvector& ec = m.hwg_ec;
     for (int i = 0; i < nxp; ++i) {
         const Mode& vm = xpa.mvec[i];
         if (quiet != 1) logf(log, "v(%d):\n", i);
@@ -210,13 +226,8 @@ int zivaz(SegWgCrs st, Polarization pol, int rsn, EIModeArray& ma, int quiet)
             Id(l) = (pol == TM) ? vm.integrate(DER, DER, iv) : 0.0;
         }
 
-        Waveguide hwg(ny);
-        hwg.hx = crs.hy;
-        hwg.lambda = crs.lambda;
-        hwg.special = 1;
-        Dvector q(ny + 2), ec(ny + 2);
+        if (rwg.nx > nx) eimodeerror("zivaz: nx");
         for (int s = 0; s <= ny + 1; ++s) {
-            if (rwg.nx > nx) eimodeerror("zivaz: nx");
             if (pol == TE) {
                 double si = 0.0, sd = 0.0;
                 for (int l = 0; l <= nx + 1; ++l) {
@@ -244,15 +255,7 @@ int zivaz(SegWgCrs st, Polarization pol, int rsn, EIModeArray& ma, int quiet)
             }
         }
 
-        m.wg = crs;
-        m.st = st;
-        m.pol = pol;
-        m.k0 = k0;
-        m.rsegi = rs;
         m.vmp = vm;
-        m.hwg = hwg;
-        m.hwg_q = q;
-        m.hwg_ec = ec;
 
         if (quiet != 1) {
             logrow(log, "eps_eff:  ", hwg.n);

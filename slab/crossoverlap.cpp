@@ -55,11 +55,10 @@ inline void fourterms(Complex t[4][4], int n, const Complex& cf, const Complex& 
 inline void combinefour(const Complex t[4][4], Complex& cff, Complex& cfb, Complex& cbf,
                         Complex& cbb)
 {
-    const Complex ff = combine(t[0]), fb = combine(t[1]), bf = combine(t[2]), bb = combine(t[3]);
-    cff = ff;
-    cfb = fb;
-    cbf = bf;
-    cbb = bb;
+    cff = combine(t[0]);
+    cfb = combine(t[1]);
+    cbf = combine(t[2]);
+    cbb = combine(t[3]);
 }
 }  // namespace
 

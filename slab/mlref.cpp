@@ -102,23 +102,16 @@ void wavefactors(const Layer& L, double x, Complex& a, Complex& b, Complex& ad, 
 Mode pseudomode(const Waveguide& wg, Polarization pol, double k0, double beta,
                 const std::vector<Layer>& L, int impart)
 {
+    // The constructor sets the polarisation, the sides, the wavelength constants and
+    // nx + 2 blank pieces, and clears the label.
     Mode m(wg, OPEN, -BIG, OPEN, BIG, pol);
-    m.pol = pol;
     m.k0 = k0;
-    m.invommu0 = 0.0004224638618 * wg.lambda;
-    m.invomep0 = 59.9584916 * wg.lambda;
     m.beta = beta;
     m.betaq = beta * beta;
     m.neff = beta / k0;
     m.npcB = 0.0;
     m.ppt = PROPAG;
-    m.bdt_b = OPEN;
-    m.bdt_t = OPEN;
-    m.bp_b = -BIG;
-    m.bp_t = BIG;
     m.special = -1;
-    m.N = wg.nx + 2;
-    std::memset(m.ids, 0, sizeof m.ids);
     std::strcpy(m.ids, impart ? "pwIm" : "pwRe");
     for (int l = 0; l < m.N; ++l) {
         const Layer& y = L[l];

@@ -24,11 +24,6 @@ std::string modefilename(Polarization p, char ext0, char ext1)
     name += ".smo";
     return name;
 }
-
-double sqmod(const Complex& z)
-{
-    return z.re * z.re + z.im * z.im;
-}
 }  // namespace
 
 Interval Mode::extent(double fac) const
@@ -61,8 +56,8 @@ int Mode::equal(const Mode& m) const
     if (std::fabs(bp_b - m.bp_b) > 1e-7) return 0;
     if (std::fabs(bp_t - m.bp_t) > 1e-7) return 0;
     if (vM != m.vM) return 0;
-    if (sqmod(ky - m.ky) > 1e-7) return 0;
-    if (sqmod(kz - m.kz) > 1e-7) return 0;
+    if ((ky - m.ky).sqabs() > 1e-7) return 0;
+    if ((kz - m.kz).sqabs() > 1e-7) return 0;
     return 1;
 }
 

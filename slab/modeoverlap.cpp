@@ -9,14 +9,6 @@
 namespace {
 const double BIG = 1.0e20;
 
-Interval wholeaxis()
-{
-    Interval i;
-    i.x0 = -BIG;
-    i.x1 = BIG;
-    return i;
-}
-
 inline double upperend(const Waveguide& w, int l)
 {
     return (l > w.nx) ? BIG : w.hx(l);
@@ -199,14 +191,14 @@ inline double dirsign(Propdir d)
 // Electric field of a with the magnetic field of b: I1 - I2.
 inline double eh(const Mode& a, const Mode& b)
 {
-    const Interval w = wholeaxis();
+    const Interval w(-BIG, BIG);
     return a.integrate(EX, b, HY, w) - a.integrate(EY, b, HX, w);
 }
 
 // Magnetic field of a with the electric field of b: I3 - I4.
 inline double he(const Mode& a, const Mode& b)
 {
-    const Interval w = wholeaxis();
+    const Interval w(-BIG, BIG);
     return a.integrate(HY, b, EX, w) - a.integrate(HX, b, EY, w);
 }
 }  // namespace

@@ -25,14 +25,6 @@ const double OMEGAMU0 = 376.73031305023176;
 const double LN1E7 = 16.11809565095832;
 const double TWOPI = 6.283185307179586;
 
-Interval span(double a, double b)
-{
-    Interval i;
-    i.x0 = a;
-    i.x1 = b;
-    return i;
-}
-
 inline Propdir opposite(Propdir d)
 {
     return (d == FORW) ? BACK : FORW;
@@ -47,7 +39,7 @@ inline Complex nci(const Mode& m, Propdir d1, Fcomp c1, Propdir d2, Fcomp c2, co
 // 2 integral of (E x H) . ez for direction d: 4 times the power of a propagating mode.
 Complex norm(const Mode& m, Propdir d)
 {
-    const Interval w = span(-BIG, BIG);
+    const Interval w(-BIG, BIG);
     return (nci(m, d, EX, d, HY, w) - nci(m, d, EY, d, HX, w)) * 2.0;
 }
 }  // namespace
@@ -78,7 +70,7 @@ Complex Mode::phaseshift(double dl, Propdir dir) const
                           nci(*this, dir, EZ, dir, EZ, iv);
         se += t * wg.eps(l);
     }
-    const Interval w = span(-BIG, BIG);
+    const Interval w(-BIG, BIG);
     const Complex sh = nci(*this, dir, HX, dir, HX, w) + nci(*this, dir, HY, dir, HY, w) -
                        nci(*this, dir, HZ, dir, HZ, w);
     const Complex u = se * (OMEGAEPS0 * k0) + sh * (OMEGAMU0 * k0);
@@ -183,7 +175,7 @@ Complex Mode::overlap(const Gaussianbeam& gb, Propdir pd) const
         const double nw =
             std::ceil(10.0 * (x1 - x0) / wg.lambda * std::sqrt(std::fmax(wg.eps(l), 1.0)));
         const int nx = static_cast<int>(std::fmax(nw, mn));
-        const Interval r = span(x0, x1);
+        const Interval r(x0, x1);
         if (pol == TE) {
             s -= cnintegrate(EY, gb, HX, r, nx) + cnintegrate(HX, gb, EY, r, nx);
         } else {

@@ -66,7 +66,7 @@ void ModeArray::clear()
     num = 0;
 }
 
-void ModeArray::add(Mode m)
+void ModeArray::add(const Mode& m)
 {
     Mode* nv = new Mode[num + 1];
     for (int i = 0; i < num; ++i) nv[i] = mvec[i];

@@ -32,10 +32,10 @@ public:
 
     // Mode i, unchecked.
     Mode& operator()(int i) { return mvec[i]; }
-    Mode operator()(int i) const { return mvec[i]; }
+    const Mode& operator()(int i) const { return mvec[i]; }
 
     // Appends a copy of m.
-    void add(Mode m);
+    void add(const Mode& m);
     // Removes mode i, keeping the order of the rest; fatal for i outside 0 .. num-1.
     void remove(int i);
     // Appends copies of all modes of ma (ma itself unchanged; a set merged with itself

@@ -197,11 +197,6 @@ Mode::~Mode()
 
 // ---------------------------------------------------------------- helpers
 
-int Mode::pieceidx(double x) const
-{
-    return wg.layeridx(x);
-}
-
 int Mode::outside(double x) const
 {
     if (bdt_b != OPEN && x < bp_b - 1.0e-10) return 1;
@@ -292,22 +287,31 @@ void Mode::polish(double bq)
     classify();
     setids();
 
-    // Downward version on a copy; the one with the smaller interface jump is kept.
-    Mode c(*this);
-    c.revtravres(betaq);
-    c.piece[0].polish_lb(bdt_b);
-    c.normalize(1.0);
-    c.classify();
-    c.setids();
-    if (checkcontinuity() > c.checkcontinuity()) {
+    // Downward version in place, the upward pieces and what depends on them kept
+    // aside; the one with the smaller interface jump is kept.
+    const double upjump = checkcontinuity();
+    SmPiece* up = new SmPiece[N];
+    for (int l = 0; l < N; ++l) up[l] = piece[l];
+    const double upmaxF = maxF;
+    const int upord = ord;
+    const int upspecial = special;
+    char upids[sizeof ids];
+    std::memcpy(upids, ids, sizeof ids);
+    revtravres(betaq);
+    piece[0].polish_lb(bdt_b);
+    normalize(1.0);
+    classify();
+    setids();
+    if (!(upjump > checkcontinuity())) {
         SmPiece* t = piece;
-        piece = c.piece;
-        c.piece = t;
-        maxF = c.maxF;
-        ord = c.ord;
-        special = c.special;
-        std::memcpy(ids, c.ids, sizeof ids);
+        piece = up;
+        up = t;
+        maxF = upmaxF;
+        ord = upord;
+        special = upspecial;
+        std::memcpy(ids, upids, sizeof ids);
     }
+    delete[] up;
 }
 
 int Mode::nummodesabove(double bq)

@@ -347,8 +347,6 @@ public:
     void diagplot(char ext0, char ext1) const;
 
 private:
-    // Index of the piece that holds x (point lookup of the mode's slab).
-    int pieceidx(double x) const;
     // 1 when x lies beyond a wall by more than 1e-10.
     int outside(double x) const;
     // Integration interval of layer l with the walls as outer ends.

@@ -92,7 +92,7 @@ Complex Mode::cVfield(Fcomp cp, Propdir d, double x) const
 {
     if (!fieldcomp(cp)) slabmodeerror("cVfield: cp");
     if (cVzero(cp) || outside(x)) return Complex(0.0, 0.0);
-    const SmPiece& p = piece[pieceidx(x)];
+    const SmPiece& p = piece[wg.layeridx(x)];
     double v = cVsfd(cp) ? p.bfld(x) : p.bder(x);
     v *= beta;
     if (cVdnq(cp)) v *= p.inve;

@@ -503,14 +503,14 @@ void splitsearch(const Waveguide& wg, Polarization pol, Boundary_type bdtb, doub
     base(wg, pol, bdtb, bpb, bdtt, bpt, bqmin, bqmax, ma, verb, nstd, ec);
 }
 
-void findmodes(Waveguide wg, Polarization pol, Boundary_type bdtb, double bpb,
+void findmodes(const Waveguide& wg, Polarization pol, Boundary_type bdtb, double bpb,
                Boundary_type bdtt, double bpt, double bqmin, double bqmax, ModeArray& ma,
-               int verb, int nstd, Dvector ec)
+               int verb, int nstd, const Dvector& ec)
 {
     splitsearch(wg, pol, bdtb, bpb, bdtt, bpt, bqmin, bqmax, ma, verb, nstd, ec, basesearch);
 }
 
-void findmodes(Waveguide wg, Polarization pol, Boundary_type bdtb, double bpb,
+void findmodes(const Waveguide& wg, Polarization pol, Boundary_type bdtb, double bpb,
                Boundary_type bdtt, double bpt, double bqmin, double bqmax, ModeArray& ma,
                int verb)
 {
@@ -623,10 +623,7 @@ int modespectrum(Waveguide wg, Polarization pol, Interval cw, Boundary_type bt, 
     if (bt != LIMD && bt != LIMN) voskoerror("modespectrum: bdtype");
 
     const double k0 = TWOPI / wg.lambda;
-    double nlmax = wg.n(0);
-    for (int l = 1; l <= wg.nx + 1; ++l) {
-        if (wg.n(l) > nlmax) nlmax = wg.n(l);
-    }
+    const double nlmax = wg.n.max();
     const double emax = wg.special ? nlmax : nlmax * nlmax;
 
     int verb = 0;
@@ -704,16 +701,8 @@ int modespectrum(Waveguide wg, Polarization pol, Interval cw, Boundary_type bt, 
         while (ma.num > mnm) ma.remove(ma.num - 1);
     }
 
-    double nmax;
-    if (wg.special) {
-        double e = wg.n(0);
-        for (int l = 1; l <= wg.nx + 1; ++l) {
-            if (wg.n(l) > e) e = wg.n(l);
-        }
-        nmax = std::sqrt(e > 1.0 ? e : 1.0);
-    } else {
-        nmax = nlmax;
-    }
+    // nlmax is the largest permittivity of a special profile.
+    const double nmax = wg.special ? std::sqrt(nlmax > 1.0 ? nlmax : 1.0) : nlmax;
 
     for (int j = 0; j < ma.num; ++j) {
         Mode& m = ma.mvec[j];

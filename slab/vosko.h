@@ -66,10 +66,10 @@ void splitsearch(const Waveguide& wg, Polarization pol, Boundary_type bdtb, doub
 // All modes with bq in (bqmin, bqmax) of wg between the sides bdtb at bpb and bdtt at bpt,
 // appended to ma. nstd = 1 searches with the weighted trial mode (interface weights ec,
 // one per layer). verb: 0 silent, 1 short marks, 2 labels.
-void findmodes(Waveguide wg, Polarization pol, Boundary_type bdtb, double bpb,
+void findmodes(const Waveguide& wg, Polarization pol, Boundary_type bdtb, double bpb,
                Boundary_type bdtt, double bpt, double bqmin, double bqmax, ModeArray& ma,
-               int verb, int nstd, Dvector ec);
-void findmodes(Waveguide wg, Polarization pol, Boundary_type bdtb, double bpb,
+               int verb, int nstd, const Dvector& ec);
+void findmodes(const Waveguide& wg, Polarization pol, Boundary_type bdtb, double bpb,
                Boundary_type bdtt, double bpt, double bqmin, double bqmax, ModeArray& ma,
                int verb);
 

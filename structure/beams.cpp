@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "numerics/error.h"
+#include "structure/cells.h"
 #include "structure/gengwed.h"
 #include "structure/waveguide.h"
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
+using structcells::PI;
+
 // sqrt(pi/8): the integral of exp(-2 (x/w)^2) over x is 2 sqrt(pi/8) w.
 constexpr double SQRT_PI_8 = 0.6266570686577501;
 
@@ -35,8 +37,7 @@ Gaussianbeam::Gaussianbeam(Polarization tp, double tw, double tx0, double ttheta
     // The unit-power amplitude needs cos(theta) > 0: a beam at or beyond 90 degrees
     // would carry its power backwards through the entrance line (the root of a
     // negative flux), so such angles are refused like those outside (-180, 180).
-    if (ttheta >= 180.0 || ttheta <= -180.0 || std::fabs(ttheta) >= 90.0)
-        gberror("initialize: theta");
+    if (std::fabs(ttheta) >= 90.0) gberror("initialize: theta");
     const double kn = ng * 2.0 * PI / lambda;
     const double t = theta * PI / 180.0;
     kncth = kn * std::cos(t);

@@ -7,13 +7,11 @@
 #include <vector>
 
 #include "numerics/inout.h"
+#include "structure/cells.h"
+
+using structcells::console;
 
 namespace {
-
-bool console(FILE* dat)
-{
-    return dat == stderr || dat == stdout;
-}
 
 // Boundaries of one axis from the candidates: ascending, values of magnitude 1e19 or
 // more dropped, values within 1e-8 of the last one taken dropped; {-0.5, 0.5} when

@@ -74,7 +74,7 @@ public:
 
     // Shape i, unchecked.
     Overlay& operator()(int i) { return ovlvec[i]; }
-    Overlay operator()(int i) const { return ovlvec[i]; }
+    const Overlay& operator()(int i) const { return ovlvec[i]; }
 
     // Appends a copy of o as the last shape.
     void place(Overlay o);

@@ -7,15 +7,12 @@
 #include <cstdio>
 
 #include "numerics/inout.h"
+#include "structure/cells.h"
+
+using structcells::console;
+using structcells::PI;
 
 namespace {
-bool console(FILE* dat)
-{
-    return dat == stderr || dat == stdout;
-}
-
-const double PI = 3.14159265358979323846;
-
 Cmatrix zerotensor()
 {
     Cmatrix e(3, 3);

@@ -4,49 +4,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "numerics/inout.h"
+#include "structure/cells.h"
 #include "structure/gengwed.h"
 
-namespace {
-
-bool console(FILE* dat)
-{
-    return dat == stderr || dat == stdout;
-}
-
-// Slab of the default structures: boundaries {-1, 1}, uniform index 1, lambda 1.
-Waveguide defaultslab()
-{
-    Waveguide wg(1);
-    wg.hx(0) = -1.0;
-    wg.hx(1) = 1.0;
-    wg.n.init(1.0);
-    wg.lambda = 1.0;
-    wg.special = 0;
-    return wg;
-}
-
-// Number of boundaries of b[0..last] strictly below v, counted from the first upward
-// and stopping at the first boundary that is not below v.
-int countbelow(const Dvector& b, int last, double v)
-{
-    int k = 0;
-    while (k <= last && v > b(k)) ++k;
-    return k;
-}
-
-// Midpoint of cell c of the boundaries b[0..last]; the outer cells reach to -1e20
-// and 1e20.
-double cellmid(const Dvector& b, int last, int c)
-{
-    const double lo = (c < 1) ? -1.0e20 : b(c - 1);
-    const double up = (c > last) ? 1.0e20 : b(c);
-    return 0.5 * (lo + up);
-}
-
-}  // namespace
+using structcells::cellbeg;
+using structcells::cellend;
+using structcells::cellmid;
+using structcells::console;
+using structcells::countbelow;
+using structcells::defaultslab;
 
 // ---------------------------------------------------------------- Circuit
 
@@ -107,7 +77,7 @@ SegWgStruct::SegWgStruct(int vnz) : nz(-1), hz(), wgvec(nullptr), nseg(0)
     for (int s = 0; s < nseg; ++s) wgvec[s] = wg;
 }
 
-SegWgStruct::SegWgStruct(Circuit rc, int opt) : nz(rc.nz), hz(rc.hz), wgvec(nullptr), nseg(0)
+SegWgStruct::SegWgStruct(const Circuit& rc, int opt) : nz(rc.nz), hz(rc.hz), wgvec(nullptr), nseg(0)
 {
     wgvec = new Waveguide[nz + 2];
     nseg = nz + 2;
@@ -115,12 +85,12 @@ SegWgStruct::SegWgStruct(Circuit rc, int opt) : nz(rc.nz), hz(rc.hz), wgvec(null
         Waveguide wg(rc.nx, rc.hx, rc.lambda, rc.n.col(i));
         wg.special = rc.special;
         if (opt == 1) wg.optimize();
-        wgvec[i] = wg;
+        wgvec[i] = std::move(wg);
     }
     if (opt == 1) optimize();
 }
 
-SegWgStruct::SegWgStruct(Circuit rc) : SegWgStruct(rc, 1) {}
+SegWgStruct::SegWgStruct(const Circuit& rc) : SegWgStruct(rc, 1) {}
 
 SegWgStruct::SegWgStruct(const SegWgStruct& s) : nz(s.nz), hz(s.hz), wgvec(nullptr), nseg(0)
 {
@@ -186,8 +156,8 @@ int SegWgStruct::segidx(double z) const
 Interval SegWgStruct::segment(int s) const
 {
     Interval iv;
-    iv.x0 = (s < 1) ? -1.0e20 : hz(s - 1);
-    iv.x1 = (s > nz) ? 1.0e20 : hz(s);
+    iv.x0 = cellbeg(hz, s);
+    iv.x1 = cellend(hz, nz, s);
     return iv;
 }
 

@@ -57,9 +57,9 @@ public:
     // nz = vnz (>= -1, else "SegWgStruct: init < -1"), nz+2 default slabs, hz[i] = i.
     SegWgStruct(int vnz);
     // Column i of the mesh becomes segment i; opt = 1 merges equal layers and segments.
-    SegWgStruct(Circuit rc, int opt);
+    SegWgStruct(const Circuit& rc, int opt);
     // SegWgStruct(rc, 1).
-    SegWgStruct(Circuit rc);
+    SegWgStruct(const Circuit& rc);
     SegWgStruct(const SegWgStruct& s);
     SegWgStruct& operator=(const SegWgStruct& s);
     ~SegWgStruct();
@@ -76,7 +76,7 @@ public:
 
     // Segment s, unchecked.
     Waveguide& operator()(int s) { return wgvec[s]; }
-    Waveguide operator()(int s) const { return wgvec[s]; }
+    const Waveguide& operator()(int s) const { return wgvec[s]; }
 
     // Number of z-boundaries strictly below z.
     int segidx(double z) const;

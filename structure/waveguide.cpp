@@ -4,9 +4,18 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "numerics/error.h"
 #include "numerics/inout.h"
+#include "structure/cells.h"
+
+using structcells::cellbeg;
+using structcells::cellend;
+using structcells::console;
+using structcells::countbelow;
+using structcells::PI;
+using structcells::unmatched;
 
 const double DECOUPLED = 1.0e-6;
 
@@ -14,16 +23,6 @@ void structerror(const char* m)
 {
     fatalexit("\nstructure: %s.\n", m);
 }
-
-namespace {
-bool console(FILE* dat)
-{
-    return dat == stderr || dat == stdout;
-}
-
-const double BIG = 1.0e20;
-const double PI = 3.14159265358979323846;
-}  // namespace
 
 // ---------------------------------------------------------------- Interval
 
@@ -92,24 +91,8 @@ Waveguide::Waveguide() : nx(0), hx(), lambda(1.0), n(), special(0) {}
 Waveguide::Waveguide(int vnx) : nx(vnx), hx(vnx + 1), lambda(1.0), n(vnx + 2), special(0) {}
 
 Waveguide::Waveguide(int vnx, Dvector vhx, double l, Dvector vn)
-    : nx(vnx), hx(vhx), lambda(l), n(vn), special(0)
+    : nx(vnx), hx(std::move(vhx)), lambda(l), n(std::move(vn)), special(0)
 {
-}
-
-Waveguide::Waveguide(const Waveguide& wg)
-    : nx(wg.nx), hx(wg.hx), lambda(wg.lambda), n(wg.n), special(wg.special)
-{
-}
-
-Waveguide& Waveguide::operator=(const Waveguide& wg)
-{
-    if (this == &wg) return *this;
-    nx = wg.nx;
-    hx = wg.hx;
-    lambda = wg.lambda;
-    n = wg.n;
-    special = wg.special;
-    return *this;
 }
 
 void Waveguide::strip()
@@ -123,17 +106,14 @@ void Waveguide::strip()
 
 int Waveguide::layeridx(double x) const
 {
-    if (nx < 0) return 0;
-    int l = 0;
-    while (l <= nx && x > hx(l)) ++l;
-    return l;
+    return countbelow(hx, nx, x);
 }
 
 Interval Waveguide::layer(int l) const
 {
     Interval iv;
-    iv.x0 = (l < 1) ? -BIG : hx(l - 1);
-    iv.x1 = (l > nx) ? BIG : hx(l);
+    iv.x0 = cellbeg(hx, l);
+    iv.x1 = cellend(hx, nx, l);
     return iv;
 }
 
@@ -217,16 +197,9 @@ void Waveguide::read(FILE* dat)
     special = fgetint(dat);
 }
 
-int Waveguide::bdmatch(Waveguide w) const
+int Waveguide::bdmatch(const Waveguide& w) const
 {
-    for (int i = 0; i <= w.nx; ++i) {
-        bool found = false;
-        for (int j = 0; j <= nx && !found; ++j) {
-            if (std::fabs(w.hx(i) - hx(j)) <= 1.0e-8) found = true;
-        }
-        if (!found) return 1;
-    }
-    return 0;
+    return unmatched(hx, nx, w.hx, w.nx);
 }
 
 int Waveguide::equal(const Waveguide& wg) const

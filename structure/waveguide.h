@@ -64,9 +64,8 @@ public:
     Waveguide(int vnx);
     // As passed, special 0.
     Waveguide(int vnx, Dvector vhx, double l, Dvector vn);
-    Waveguide(const Waveguide& wg);
-    Waveguide& operator=(const Waveguide& wg);
-    ~Waveguide() = default;
+    // Copies, moves and destruction are those of the members: declaring any of them
+    // here would take the moves away from every returned or temporary slab.
 
     // nx = 0, hx and n emptied (lambda and special stay).
     void strip();
@@ -88,7 +87,7 @@ public:
     void read(FILE* dat);
 
     // 0 when every boundary of w has a partner within 1e-8 here, else 1.
-    int bdmatch(Waveguide w) const;
+    int bdmatch(const Waveguide& w) const;
     int equal(const Waveguide& wg) const;
     // 1 for a constant medium.
     int constmed() const;

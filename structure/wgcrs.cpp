@@ -6,66 +6,21 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "numerics/inout.h"
+#include "structure/cells.h"
 #include "structure/gengwed.h"
 
 const Rect XYplane(-1.0e20, -1.0e20, 1.0e20, 1.0e20);
 
-namespace {
-bool console(FILE* dat)
-{
-    return dat == stderr || dat == stdout;
-}
-
-const double BIG = 1.0e20;
-
-// Lower and upper end of the cell i of a sorted boundary vector h of nb+1 entries, with
-// the outer cells reaching to -1e20 and 1e20.
-double cellbeg(const Dvector& h, int i)
-{
-    return (i < 1) ? -BIG : h(i - 1);
-}
-double cellend(const Dvector& h, int nb, int i)
-{
-    return (i > nb) ? BIG : h(i);
-}
-
-// Number of the boundaries h[0..nb] strictly below v, counted from h[0] upward.
-int countbelow(const Dvector& h, int nb, double v)
-{
-    int c = 0;
-    while (c <= nb && v > h(c)) ++c;
-    return c;
-}
-
-// 0 when every one of the boundaries w[0..nw] has a partner within 1e-8 among h[0..nh].
-int unmatched(const Dvector& h, int nh, const Dvector& w, int nw)
-{
-    for (int i = 0; i <= nw; ++i) {
-        bool found = false;
-        for (int j = 0; j <= nh && !found; ++j) {
-            if (std::fabs(w(i) - h(j)) <= 1.0e-8) found = true;
-        }
-        if (!found) return 1;
-    }
-    return 0;
-}
-
-// Slab of the default slices: boundaries -1 and 1, uniform index 1, lambda 1.
-Waveguide defaultslab()
-{
-    Waveguide wg(1);
-    wg.hx(0) = -1.0;
-    wg.hx(1) = 1.0;
-    wg.n(0) = 1.0;
-    wg.n(1) = 1.0;
-    wg.n(2) = 1.0;
-    wg.lambda = 1.0;
-    wg.special = 0;
-    return wg;
-}
-}  // namespace
+using structcells::cellbeg;
+using structcells::cellend;
+using structcells::cellmid;
+using structcells::console;
+using structcells::countbelow;
+using structcells::defaultslab;
+using structcells::unmatched;
 
 // ---------------------------------------------------------------- Rect
 
@@ -106,7 +61,7 @@ WgCrs::WgCrs(int vnx, int vny)
 }
 
 WgCrs::WgCrs(int vnx, Dvector vhx, int vny, Dvector vhy, double l, Dmatrix vn)
-    : nx(vnx), hx(vhx), ny(vny), hy(vhy), lambda(l), n(vn)
+    : nx(vnx), hx(std::move(vhx)), ny(vny), hy(std::move(vhy)), lambda(l), n(std::move(vn))
 {
 }
 
@@ -149,7 +104,7 @@ int WgCrs::testconnect(int l0, int m0, int l1, int m1) const
     return (dl + dm <= 1) ? 1 : 0;
 }
 
-int WgCrs::bdmatch(WgCrs w) const
+int WgCrs::bdmatch(const WgCrs& w) const
 {
     if (unmatched(hx, nx, w.hx, w.nx)) return 1;
     if (unmatched(hy, ny, w.hy, w.ny)) return 1;
@@ -202,37 +157,40 @@ SegWgCrs::SegWgCrs(int vny) : ny(-1), hy(), wgvec(nullptr), nums(0)
     for (int s = 0; s < nums; ++s) wgvec[s] = d;
 }
 
-SegWgCrs::SegWgCrs(WgCrs rc) : ny(rc.ny), hy(rc.hy), wgvec(nullptr), nums(rc.ny + 2)
+SegWgCrs::SegWgCrs(const WgCrs& rc) : ny(rc.ny), hy(rc.hy), wgvec(nullptr), nums(rc.ny + 2)
 {
     wgvec = new Waveguide[nums];
     for (int i = 0; i < nums; ++i) {
         Waveguide wg(rc.nx, rc.hx, rc.lambda, rc.n.col(i));
         wg.special = 0;
         wg.optimize();
-        wgvec[i] = wg;
+        wgvec[i] = std::move(wg);
     }
 }
 
-SegWgCrs::SegWgCrs(const SegWgCrs& s) : ny(s.ny), hy(s.hy), wgvec(nullptr), nums(s.nums)
+void SegWgCrs::setslices(const Waveguide* src, int cnt)
 {
-    if (nums > 0) {
-        wgvec = new Waveguide[nums];
-        for (int i = 0; i < nums; ++i) wgvec[i] = s.wgvec[i];
+    Waveguide* nv = nullptr;
+    if (cnt > 0) {
+        nv = new Waveguide[cnt];
+        for (int i = 0; i < cnt; ++i) nv[i] = src[i];
     }
+    delete[] wgvec;
+    wgvec = nv;
+    nums = cnt;
+}
+
+SegWgCrs::SegWgCrs(const SegWgCrs& s) : ny(s.ny), hy(s.hy), wgvec(nullptr), nums(0)
+{
+    setslices(s.wgvec, s.nums);
 }
 
 SegWgCrs& SegWgCrs::operator=(const SegWgCrs& s)
 {
     if (this == &s) return *this;
-    delete[] wgvec;
-    wgvec = nullptr;
     ny = s.ny;
     hy = s.hy;
-    nums = s.nums;
-    if (nums > 0) {
-        wgvec = new Waveguide[nums];
-        for (int i = 0; i < nums; ++i) wgvec[i] = s.wgvec[i];
-    }
+    setslices(s.wgvec, s.nums);
     return *this;
 }
 
@@ -245,9 +203,7 @@ void SegWgCrs::clear()
 {
     ny = -1;
     hy.strip();
-    delete[] wgvec;
-    wgvec = nullptr;
-    nums = 0;
+    setslices(nullptr, 0);
 }
 
 void SegWgCrs::init(Waveguide wg)
@@ -351,9 +307,9 @@ SegWgCrs SegWgCrs::rotate() const
         wg.hx = hy;
         wg.lambda = wgvec[0].lambda;
         wg.special = wgvec[0].special;
-        const double xm = 0.5 * (cellbeg(r.hy, m) + cellend(r.hy, r.ny, m));
+        const double xm = cellmid(r.hy, r.ny, m);
         for (int k = 0; k <= ny + 1; ++k) {
-            const double ym = 0.5 * (cellbeg(hy, k) + cellend(hy, ny, k));
+            const double ym = cellmid(hy, ny, k);
             const Waveguide& old = wgvec[segidx(ym)];
             wg.n(k) = old.n(old.layeridx(xm));
         }

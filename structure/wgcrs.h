@@ -60,9 +60,7 @@ public:
     WgCrs(int vnx, int vny);
     // As passed, no checks.
     WgCrs(int vnx, Dvector vhx, int vny, Dvector vhy, double l, Dmatrix vn);
-    WgCrs(const WgCrs& wg) = default;
-    WgCrs& operator=(const WgCrs& wg) = default;
-    ~WgCrs() = default;
+    // Copies, moves and destruction are those of the members.
 
     // nx = ny = 0, hx, hy and n emptied.
     void strip();
@@ -75,7 +73,7 @@ public:
     // 1 when the rectangles are the same or share an edge, else 0.
     int testconnect(int l0, int m0, int l1, int m1) const;
     // 0 when every boundary of w has a partner within 1e-8 here on its axis, else 1.
-    int bdmatch(WgCrs w) const;
+    int bdmatch(const WgCrs& w) const;
     // n(l, m)^2; unchecked.
     double eps(int l, int m) const;
     double eps(double x, double y) const;
@@ -105,14 +103,14 @@ public:
     // ny = vny (>= -1), ny+2 default slabs, hy[i] = i.
     SegWgCrs(int vny);
     // One slice per column of the mesh, equal neighbouring layers merged.
-    SegWgCrs(WgCrs rc);
+    SegWgCrs(const WgCrs& rc);
     SegWgCrs(const SegWgCrs& s);
     SegWgCrs& operator=(const SegWgCrs& s);
     ~SegWgCrs();
 
     // Slice s; unchecked.
     Waveguide& operator()(int s) { return wgvec[s]; }
-    Waveguide operator()(int s) const { return wgvec[s]; }
+    const Waveguide& operator()(int s) const { return wgvec[s]; }
 
     // ny = -1, hy emptied, no slice left; the object is to be assigned or read before
     // further use (copies, assignment and destruction stay safe).
@@ -161,6 +159,8 @@ public:
 private:
     // Number of slices held: ny+2, 0 after clear().
     int nums;
+    // Replaces the slices by copies of src[0..cnt-1] (none for cnt = 0).
+    void setslices(const Waveguide* src, int cnt);
 };
 
 #endif

@@ -93,15 +93,15 @@ void setparam(const std::string& key, const std::string& val)
 
 void checkindex(double n, const char* cond)
 {
-    if (!(n >= 1.0 && n <= 10.0)) pexilerror(std::string("parameters: violated condition ") + cond);
-}
-
-void require(bool ok, const char* cond)
-{
-    if (!ok) pexilerror(std::string("parameters: violated condition ") + cond);
+    pexilrequire(n >= 1.0 && n <= 10.0, cond);
 }
 
 }  // namespace
+
+void pexilrequire(bool ok, const char* cond)
+{
+    if (!ok) pexilerror(std::string("parameters: violated condition ") + cond);
+}
 
 namespace utils {
 
@@ -168,18 +168,18 @@ void read_file(std::string name)
 void check_params()
 {
     const phaseshifter& p = psstruct;
-    require(p.lam_sweepnum >= 1, "lambda_SweepNum>=1");
-    require(p.pdwidth_sweepnum >= 1, "pdwidth_SweepNum>=1");
+    pexilrequire(p.lam_sweepnum >= 1, "lambda_SweepNum>=1");
+    pexilrequire(p.pdwidth_sweepnum >= 1, "pdwidth_SweepNum>=1");
     checkindex(p.ns, "1<=ns<=10");
     checkindex(p.nf, "1<=nf<=10");
     checkindex(p.nc, "1<=nc<=10");
     checkindex(p.na, "1<=na<=10");
     if (p.ishoriz && !p.iswrapped) checkindex(p.nab, "1<=nab<=10");
-    require(p.w > 0.0, "w>0");
-    require(p.hc > 0.0, "hc>0");
-    require(p.h - p.d >= 0.0, "0<=h-d");
-    require(p.h - p.d < p.h, "h-d<h");
-    require(p.npratio >= 0.0, "npratio>=0");
+    pexilrequire(p.w > 0.0, "w>0");
+    pexilrequire(p.hc > 0.0, "hc>0");
+    pexilrequire(p.h - p.d >= 0.0, "0<=h-d");
+    pexilrequire(p.h - p.d < p.h, "h-d<h");
+    pexilrequire(p.npratio >= 0.0, "npratio>=0");
     if (p.iswrapped || p.ishoriz) check_hori_offset();
     if (p.iswrapped || !p.ishoriz) check_vert_offset();
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 #include <vector>
 
 #include "apps/pexil/wpnprofiledef.h"
@@ -104,25 +103,18 @@ double snaplateral(double y)
 
 }  // namespace
 
-namespace {
-[[noreturn]] void offseterror(const char* cond)
-{
-    pexilerror(std::string("parameters: violated condition ") + cond);
-}
-}  // namespace
-
 void check_hori_offset()
 {
     const phaseshifter& p = psstruct;
-    if (!(p.hori_offset <= p.w / 2.0)) offseterror("psstruct.hori_offset<=psstruct.w/2.0");
-    if (!(p.hori_offset >= -p.w / 2.0)) offseterror("psstruct.hori_offset>=-psstruct.w/2.0");
+    pexilrequire(p.hori_offset <= p.w / 2.0, "psstruct.hori_offset<=psstruct.w/2.0");
+    pexilrequire(p.hori_offset >= -p.w / 2.0, "psstruct.hori_offset>=-psstruct.w/2.0");
 }
 
 void check_vert_offset()
 {
     const phaseshifter& p = psstruct;
-    if (!(-p.d / 2. <= p.vert_offset)) offseterror("-psstruct.d/2. <= psstruct.vert_offset");
-    if (!(p.d / 2. >= p.vert_offset)) offseterror("psstruct.d/2. >= psstruct.vert_offset");
+    pexilrequire(-p.d / 2. <= p.vert_offset, "-psstruct.d/2. <= psstruct.vert_offset");
+    pexilrequire(p.d / 2. >= p.vert_offset, "psstruct.d/2. >= psstruct.vert_offset");
 }
 
 WgCrs horzwgdef(double wavelength, double pdwidth, double* w_eff)
@@ -132,7 +124,7 @@ WgCrs horzwgdef(double wavelength, double pdwidth, double* w_eff)
         return baserib(wavelength);
     }
     check_hori_offset();
-    const phaseshifter p = psstruct;
+    const phaseshifter& p = psstruct;
     const double L = snaplateral(std::max(p.hori_offset - pdwidth, -p.w / 2.0));
     const double R = snaplateral(std::min(p.hori_offset + p.npratio * pdwidth, p.w / 2.0));
     *w_eff = R - L;
@@ -153,7 +145,7 @@ WgCrs vertwgdef(double wavelength, double pdwidth, double* w_eff)
         return baserib(wavelength);
     }
     check_vert_offset();
-    const phaseshifter p = psstruct;
+    const phaseshifter& p = psstruct;
     double B, T;
     vertextent(pdwidth, B, T);
     *w_eff = T - B;
@@ -172,7 +164,7 @@ WgCrs wrappedwgdef(double wavelength, double pdwidth, double* w_eff)
     }
     check_hori_offset();
     check_vert_offset();
-    const phaseshifter p = psstruct;
+    const phaseshifter& p = psstruct;
     double B, T;
     vertextent(pdwidth, B, T);
     const double left = p.isupp ? pdwidth : p.npratio * pdwidth;

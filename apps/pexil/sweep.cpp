@@ -88,7 +88,7 @@ void free_sweep()
 int solvepoint(const WgCrs& wg, EIModeArray& ma, double& ne)
 {
     const int nm = zivaz(wg, TE, ma);
-    if (nm < 1 || ma.num < 1) return 0;
+    if (nm < 1) return 0;
     ne = ma(0).neff;
     return nm;
 }

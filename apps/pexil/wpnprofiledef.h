@@ -68,5 +68,7 @@ void write_file(double* neff, double* w_eff);
 
 // Error exit of the sweep program: "\npexil: %s.\n" on stderr, status 1.
 [[noreturn]] void pexilerror(const std::string& s);
+// Unless ok, the error exit with "parameters: violated condition <cond>".
+void pexilrequire(bool ok, const char* cond);
 
 #endif  // APPS_PEXIL_WPNPROFILEDEF_H

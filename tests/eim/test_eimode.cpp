@@ -82,7 +82,8 @@ TEST(EIModeField, PoyntingAndVanishingComponents)
             for (double y : {-1.5, -0.2, 0.0, 0.1, 1.3}) {
                 const double sz = 0.5 * (m.field(EX, x, y) * m.field(HY, x, y) -
                                          m.field(EY, x, y) * m.field(HX, x, y));
-                EXPECT_DOUBLE_EQ(m.field(SZ, x, y), sz);
+                // The same values enter both ways, so the results agree to the bit.
+                EXPECT_EQ(m.field(SZ, x, y), sz);
                 EXPECT_EQ(m.field(SX, x, y), 0.0);
                 EXPECT_EQ(m.field(SY, x, y), 0.0);
                 EXPECT_EQ(m.field(p == TE ? EX : HX, x, y), 0.0);

@@ -491,6 +491,8 @@ TEST_F(EIModePlots, UnopenableFileOrTooFewSamplesEndTheProgram)
                 "\nveims: EIMode: fplot: cannot open teEy/0F\\.m\\.\n");
     EXPECT_EXIT(te.writesec(EY, '/', '0', 10, 0.5, -1.0, 0.5, 1.0), ExitedWithCode(1),
                 "\nveims: EIMode: writesec: cannot open teEy/0\\.xyf\\.\n");
+    EXPECT_EXIT(te.viewer(DISP, 10, 10, '/', '0'), ExitedWithCode(1),
+                "\nveims: viewer: cannot open prf/0A\\.m\\.\n");
     EXPECT_EXIT(te.plot(EY, ORG, DISP, 1, 10, '0', '0', 'C'), ExitedWithCode(1), "\nveims: field: npx <= 1\\.\n");
     EXPECT_EXIT(te.fplot(EY, DISP, 10, 1, '0', '0'), ExitedWithCode(1), "\nveims: field: npy <= 1\\.\n");
     EXPECT_EXIT(te.acplot(DISP, 1, 1, '0', '0'), ExitedWithCode(1), "\nveims: field: npx <= 1\\.\n");

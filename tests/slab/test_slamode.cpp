@@ -242,6 +242,13 @@ TEST(Polish, UpwardAndDownwardFieldsAgree)
         const double s = (up.field(0.2) * dn.field(0.2) > 0) ? 1.0 : -1.0;
         for (double x : {-1.0, 0.0, 0.1, 0.3, 0.4, 1.0, 2.0})
             EXPECT_NEAR(up.field(x), s * dn.field(x), 1e-8 * up.maxF) << x;
+        // The completed mode is the version with the smaller interface jump.
+        Mode uw(up);
+        uw.travres(uw.betaq);
+        uw.piece[uw.N - 1].polish_ub(OPEN);
+        uw.normalize();
+        const double uj = uw.checkcontinuity(), dj = dn.checkcontinuity();
+        EXPECT_DOUBLE_EQ(up.checkcontinuity(), (uj > dj) ? dj : uj);
     }
 }
 

@@ -138,6 +138,7 @@ TEST(Waveguide, Constructors)
 
     // Deep copies.
     Waveguide c(w);
+    EXPECT_EQ(c.equal(w), 1);
     c.hx(0) = -7.0;
     c.n(1) = 2.0;
     EXPECT_EQ(w.hx(0), -1.0);
@@ -145,6 +146,7 @@ TEST(Waveguide, Constructors)
     Waveguide a;
     w.special = 1;
     a = w;
+    EXPECT_EQ(a.equal(w), 1);
     a.n(0) = 9.0;
     EXPECT_EQ(w.n(0), 1.45);
     EXPECT_EQ(a.special, 1);

@@ -143,6 +143,8 @@ TEST(CrsWgCrs, ConstructionAndDeepCopies)
     WgCrs c(g);
     WgCrs a;
     a = g;
+    expectsamemesh(c, g);
+    expectsamemesh(a, g);
     c.hx(1) = 0.5;
     c.n(2, 0) = 3.0;
     a.hy(0) = -2.0;

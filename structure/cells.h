@@ -1,0 +1,80 @@
+#ifndef STRUCTURE_CELLS_H
+#define STRUCTURE_CELLS_H
+
+// Helpers of the structure sources (not part of the interface): the console test of the
+// text writers and readers, the point lookup in sorted boundary vectors and the default
+// slab of freshly sized structures.
+//
+// The cells of boundaries h[0..nb] are numbered 0..nb+1; a point on a boundary belongs
+// to the lower cell, and the outer cells reach to -1e20 and 1e20.
+
+#include <cmath>
+#include <cstdio>
+
+#include "numerics/matrix.h"
+#include "structure/waveguide.h"
+
+namespace structcells {
+
+// Text blocks go to files; stdout and stderr get the console form.
+inline bool console(FILE* dat)
+{
+    return dat == stderr || dat == stdout;
+}
+
+constexpr double BIG = 1.0e20;
+constexpr double PI = 3.14159265358979323846;
+
+// Number of the boundaries h[0..nb] strictly below v, counted from h[0] upward and
+// stopping at the first one that is not below v: the cell that holds v.
+inline int countbelow(const Dvector& h, int nb, double v)
+{
+    int c = 0;
+    while (c <= nb && v > h(c)) ++c;
+    return c;
+}
+
+// Lower and upper end and midpoint of cell i.
+inline double cellbeg(const Dvector& h, int i)
+{
+    return (i < 1) ? -BIG : h(i - 1);
+}
+inline double cellend(const Dvector& h, int nb, int i)
+{
+    return (i > nb) ? BIG : h(i);
+}
+inline double cellmid(const Dvector& h, int nb, int i)
+{
+    return 0.5 * (cellbeg(h, i) + cellend(h, nb, i));
+}
+
+// 0 when every one of the boundaries w[0..nw] has a partner within 1e-8 among h[0..nh],
+// else 1.
+inline int unmatched(const Dvector& h, int nh, const Dvector& w, int nw)
+{
+    for (int i = 0; i <= nw; ++i) {
+        bool found = false;
+        for (int j = 0; j <= nh && !found; ++j) {
+            if (std::fabs(w(i) - h(j)) <= 1.0e-8) found = true;
+        }
+        if (!found) return 1;
+    }
+    return 0;
+}
+
+// Slab of the default slices and segments: boundaries -1 and 1, uniform index 1,
+// lambda 1.
+inline Waveguide defaultslab()
+{
+    Waveguide wg(1);
+    wg.hx(0) = -1.0;
+    wg.hx(1) = 1.0;
+    wg.n.init(1.0);
+    wg.lambda = 1.0;
+    wg.special = 0;
+    return wg;
+}
+
+}  // namespace structcells
+
+#endif
