@@ -15,6 +15,7 @@
 #include <cstdio>
 
 #include "numerics/matrix.h"
+#include "numerics/objarray.h"
 #include "slab/slamode.h"
 #include "structure/gengwed.h"
 #include "structure/waveguide.h"
@@ -50,6 +51,8 @@ public:
     EIMode();
     EIMode(const EIMode& m) = default;
     EIMode& operator=(const EIMode& m) = default;
+    EIMode(EIMode&& m) = default;
+    EIMode& operator=(EIMode&& m) = default;
     ~EIMode() = default;
 
     // Field representation of component cp at (x, y) / at the centre of rectangle (l, m):
@@ -118,26 +121,18 @@ public:
 };
 
 // Ordered set of channel modes; element access tests the index.
-class EIModeArray
+// Members of ObjArray<EIMode> (numerics/objarray.h): num (number of modes), mvec (the
+// modes, null when empty), clear(), reserve(), resize(), deep copies, moves.
+class EIModeArray : public ObjArray<EIMode>
 {
 public:
-    int num;        // number of modes
-    EIMode* mvec;   // owned array of num modes, null when empty
-
-    EIModeArray();
-    ~EIModeArray();
-    EIModeArray(const EIModeArray& ma);
-    EIModeArray& operator=(const EIModeArray& ma);
-
-    // Releases every mode; num 0.
-    void clear();
-
     // Mode i; fatal for i outside 0 .. num-1.
     EIMode& operator()(int i);
     EIMode operator()(int i) const;
 
-    // Appends a copy of m.
+    // Appends a copy of m / takes m over.
     void add(const EIMode& m);
+    void add(EIMode&& m);
     // Removes mode i, keeping the order of the rest; fatal for a bad index.
     void remove(int i);
     // Appends copies of all modes of ma (a set merged with itself holds its modes twice).

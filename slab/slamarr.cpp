@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "numerics/error.h"
 #include "numerics/inout.h"
@@ -33,75 +34,25 @@ void listmodes(const ModeArray& ma)
 }
 }  // namespace
 
-ModeArray::ModeArray() : num(0), mvec(nullptr) {}
-
-ModeArray::ModeArray(const ModeArray& ma) : num(0), mvec(nullptr)
-{
-    if (ma.num <= 0) return;
-    mvec = new Mode[ma.num];
-    num = ma.num;
-    for (int i = 0; i < num; ++i) mvec[i] = ma.mvec[i];
-}
-
-ModeArray& ModeArray::operator=(const ModeArray& ma)
-{
-    if (this == &ma) return *this;
-    clear();
-    if (ma.num <= 0) return *this;
-    mvec = new Mode[ma.num];
-    num = ma.num;
-    for (int i = 0; i < num; ++i) mvec[i] = ma.mvec[i];
-    return *this;
-}
-
-ModeArray::~ModeArray()
-{
-    delete[] mvec;
-}
-
-void ModeArray::clear()
-{
-    delete[] mvec;
-    mvec = nullptr;
-    num = 0;
-}
-
 void ModeArray::add(const Mode& m)
 {
-    Mode* nv = new Mode[num + 1];
-    for (int i = 0; i < num; ++i) nv[i] = mvec[i];
-    nv[num] = m;
-    delete[] mvec;
-    mvec = nv;
-    ++num;
+    ObjArray<Mode>::add(m);
+}
+
+void ModeArray::add(Mode&& m)
+{
+    ObjArray<Mode>::add(std::move(m));
 }
 
 void ModeArray::remove(int i)
 {
     if (i < 0 || i >= num) slamarrerror("ModeArray: remove: argument out of range");
-    if (num == 1) {
-        clear();
-        return;
-    }
-    Mode* nv = new Mode[num - 1];
-    for (int j = 0; j < i; ++j) nv[j] = mvec[j];
-    for (int j = i + 1; j < num; ++j) nv[j - 1] = mvec[j];
-    delete[] mvec;
-    mvec = nv;
-    --num;
+    removeat(i);
 }
 
 void ModeArray::merge(ModeArray& ma)
 {
-    const int n = ma.num;
-    if (n <= 0) return;
-    Mode* nv = new Mode[num + n];
-    for (int i = 0; i < num; ++i) nv[i] = mvec[i];
-    // ma may be this set: its modes are read from the old storage, still intact.
-    for (int i = 0; i < n; ++i) nv[num + i] = ma.mvec[i];
-    delete[] mvec;
-    mvec = nv;
-    num += n;
+    append(ma);
 }
 
 void ModeArray::sort()
@@ -127,11 +78,7 @@ void ModeArray::sort()
                 }
             }
         }
-        if (best != p) {
-            Mode t = mvec[p];
-            mvec[p] = mvec[best];
-            mvec[best] = t;
-        }
+        swapitems(p, best);
     }
 }
 
@@ -162,8 +109,7 @@ void ModeArray::read(FILE* dat)
     clear();
     const int n = fgetint(dat);
     if (n <= 0) return;
-    mvec = new Mode[n];
-    num = n;
+    resize(n);
     for (int i = 0; i < num; ++i) mvec[i].read(dat);
 }
 

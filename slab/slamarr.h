@@ -3,39 +3,30 @@
 
 // Sets of slab modes.
 //
-// A ModeArray owns its modes; copies are deep. Every insertion or removal builds new
-// storage and copies all modes into it, and the order of the modes is the order of
-// insertion until sort() puts them in descending betaq.
+// A ModeArray owns its modes (storage: numerics/objarray.h); copies are deep. The order
+// of the modes is the order of insertion until sort() puts them in descending betaq.
 
 #include <cstdio>
 
+#include "numerics/objarray.h"
 #include "slab/slamode.h"
 
 // Error exit of the mode-set unit: "slamarr: %s.\n" on stderr (no empty line before
 // it), status 1.
 [[noreturn]] void slamarrerror(const char* msg);
 
-class ModeArray
+// Members of ObjArray<Mode>: num (number of modes held), mvec (the modes, null when the
+// set is empty), clear(), reserve(), resize(), deep copies, moves.
+class ModeArray : public ObjArray<Mode>
 {
 public:
-    int num;     // number of modes held
-    Mode* mvec;  // the modes, null when the set is empty
-
-    // Empty set, no storage.
-    ModeArray();
-    ModeArray(const ModeArray& ma);
-    ModeArray& operator=(const ModeArray& ma);
-    ~ModeArray();
-
-    // Destroys all modes and frees the storage.
-    void clear();
-
     // Mode i, unchecked.
     Mode& operator()(int i) { return mvec[i]; }
     const Mode& operator()(int i) const { return mvec[i]; }
 
-    // Appends a copy of m.
+    // Appends a copy of m / takes m over.
     void add(const Mode& m);
+    void add(Mode&& m);
     // Removes mode i, keeping the order of the rest; fatal for i outside 0 .. num-1.
     void remove(int i);
     // Appends copies of all modes of ma (ma itself unchanged; a set merged with itself

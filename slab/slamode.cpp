@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "numerics/inout.h"
 #include "slab/slamode.h"
@@ -184,6 +185,69 @@ Mode& Mode::operator=(const Mode& m)
     cVfac = m.cVfac;
     cVdnq = m.cVdnq;
     cVbrv = m.cVbrv;
+    cVppt = m.cVppt;
+    return *this;
+}
+
+Mode::Mode(Mode&& m) noexcept
+    : wg(std::move(m.wg)), pol(m.pol), k0(m.k0), invommu0(m.invommu0), invomep0(m.invomep0),
+      beta(m.beta), betaq(m.betaq), neff(m.neff), npcB(m.npcB), ppt(m.ppt), bdt_b(m.bdt_b),
+      bdt_t(m.bdt_t), bp_b(m.bp_b), bp_t(m.bp_t), ord(m.ord), maxF(m.maxF),
+      cbeta(std::move(m.cbeta)), special(m.special), N(m.N), piece(m.piece),
+      zero(std::move(m.zero)), fac(std::move(m.fac)), sfd(std::move(m.sfd)),
+      dnq(std::move(m.dnq)), img(std::move(m.img)), brv(std::move(m.brv)),
+      evi(std::move(m.evi)), vM(m.vM), ky(m.ky), kz(m.kz), ckz(std::move(m.ckz)),
+      cVzero(std::move(m.cVzero)), cVsfd(std::move(m.cVsfd)), cVfac(std::move(m.cVfac)),
+      cVdnq(std::move(m.cVdnq)), cVbrv(std::move(m.cVbrv)), cVppt(m.cVppt)
+{
+    std::memcpy(ids, m.ids, sizeof ids);
+    m.piece = nullptr;
+    m.N = 0;
+}
+
+Mode& Mode::operator=(Mode&& m) noexcept
+{
+    if (this == &m) return *this;
+    wg = std::move(m.wg);
+    pol = m.pol;
+    k0 = m.k0;
+    invommu0 = m.invommu0;
+    invomep0 = m.invomep0;
+    beta = m.beta;
+    betaq = m.betaq;
+    neff = m.neff;
+    npcB = m.npcB;
+    ppt = m.ppt;
+    bdt_b = m.bdt_b;
+    bdt_t = m.bdt_t;
+    bp_b = m.bp_b;
+    bp_t = m.bp_t;
+    ord = m.ord;
+    std::memcpy(ids, m.ids, sizeof ids);
+    maxF = m.maxF;
+    cbeta = std::move(m.cbeta);
+    special = m.special;
+    delete[] piece;
+    piece = m.piece;
+    N = m.N;
+    m.piece = nullptr;
+    m.N = 0;
+    zero = std::move(m.zero);
+    fac = std::move(m.fac);
+    sfd = std::move(m.sfd);
+    dnq = std::move(m.dnq);
+    img = std::move(m.img);
+    brv = std::move(m.brv);
+    evi = std::move(m.evi);
+    vM = m.vM;
+    ky = m.ky;
+    kz = m.kz;
+    ckz = std::move(m.ckz);
+    cVzero = std::move(m.cVzero);
+    cVsfd = std::move(m.cVsfd);
+    cVfac = std::move(m.cVfac);
+    cVdnq = std::move(m.cVdnq);
+    cVbrv = std::move(m.cVbrv);
     cVppt = m.cVppt;
     return *this;
 }

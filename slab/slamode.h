@@ -170,6 +170,9 @@ public:
          Boundary_type bdtt, double bpt);
     Mode(const Mode& m);
     Mode& operator=(const Mode& m);
+    // Moves take the slab, pieces and vectors over; the source is left without pieces.
+    Mode(Mode&& m) noexcept;
+    Mode& operator=(Mode&& m) noexcept;
     ~Mode();
 
     // ---------------------------------------------------------------- transverse resonance
