@@ -1,0 +1,293 @@
+// BepField container: life cycle, guarded amplitude access, consistency test and the
+// bep-field file.
+
+#include "bep/bepfld.h"
+
+#include <cstdio>
+#include <string>
+
+#include "numerics/error.h"
+#include "numerics/inout.h"
+#include "slab/vosko.h"
+
+void bepfielderror(const char* m)
+{
+    fatalexit("\nbepfld: %s.\n", m);
+}
+
+namespace {
+// Guarded access: the message "<op><what>".
+[[noreturn]] void accesserror(const char* op, const char* what)
+{
+    std::string msg = op;
+    msg += what;
+    bepfielderror(msg.c_str());
+}
+
+std::string fieldfilename(char ext0, char ext1)
+{
+    std::string name = "sla";
+    name += ext0;
+    name += ext1;
+    name += ".mef";
+    return name;
+}
+
+// An amplitude vector in the labelled text layout of Cvector::write, but with 17
+// significant digits, so that reading it back restores every bit.
+void writeamplitudes(const Cvector& v, FILE* dat)
+{
+    if (dat == stdout || dat == stderr) {
+        v.write(dat);
+        return;
+    }
+    comment("nel", dat);
+    fputint(v.nel, dat);
+    comment("[]", dat);
+    for (int i = 0; i < v.nel; ++i) std::fprintf(dat, "%.17g\n%.17g\n", v.m[i].re, v.m[i].im);
+}
+}  // namespace
+
+// ------------------------------------------------------------ life cycle
+
+void BepField::allocate(int n)
+{
+    release();
+    marr = new ModeArray[n];
+    afl = new Cvector[n];
+    afr = new Cvector[n];
+    abl = new Cvector[n];
+    abr = new Cvector[n];
+    nums = n;
+}
+
+void BepField::release()
+{
+    delete[] marr;
+    delete[] afl;
+    delete[] afr;
+    delete[] abl;
+    delete[] abr;
+    marr = nullptr;
+    afl = afr = abl = abr = nullptr;
+    nums = 0;
+}
+
+int BepField::cleared() const
+{
+    return marr == nullptr || afl == nullptr || afr == nullptr || abl == nullptr ||
+           abr == nullptr;
+}
+
+BepField::BepField()
+    : s(), BF_pol(TE), BF_lambda(0.0), BF_vM(0), BF_ky(0.0), marr(nullptr), nums(0),
+      afl(nullptr), afr(nullptr), abl(nullptr), abr(nullptr)
+{
+    allocate(1);
+}
+
+BepField::BepField(SegWgStruct st)
+    : s(st), BF_pol(TE), BF_lambda(0.0), BF_vM(0), BF_ky(0.0), marr(nullptr), nums(0),
+      afl(nullptr), afr(nullptr), abl(nullptr), abr(nullptr)
+{
+    allocate(s.nz + 2);
+}
+
+BepField::BepField(Circuit rc) : BepField(SegWgStruct(rc)) {}
+
+BepField::BepField(Circuit rc, int opt) : BepField(SegWgStruct(rc, opt)) {}
+
+BepField::BepField(const BepField& mef)
+    : s(mef.s), BF_pol(mef.BF_pol), BF_lambda(mef.BF_lambda), BF_vM(mef.BF_vM),
+      BF_ky(mef.BF_ky), marr(nullptr), nums(0), afl(nullptr), afr(nullptr), abl(nullptr),
+      abr(nullptr)
+{
+    if (mef.cleared()) return;
+    allocate(mef.nums);
+    for (int i = 0; i < nums; ++i) {
+        marr[i] = mef.marr[i];
+        afl[i] = mef.afl[i];
+        afr[i] = mef.afr[i];
+        abl[i] = mef.abl[i];
+        abr[i] = mef.abr[i];
+    }
+}
+
+BepField& BepField::operator=(const BepField& mef)
+{
+    if (this == &mef) return *this;
+    release();
+    s = mef.s;
+    BF_pol = mef.BF_pol;
+    BF_lambda = mef.BF_lambda;
+    BF_vM = mef.BF_vM;
+    BF_ky = mef.BF_ky;
+    if (mef.cleared()) return *this;
+    allocate(mef.nums);
+    for (int i = 0; i < nums; ++i) {
+        marr[i] = mef.marr[i];
+        afl[i] = mef.afl[i];
+        afr[i] = mef.afr[i];
+        abl[i] = mef.abl[i];
+        abr[i] = mef.abr[i];
+    }
+    return *this;
+}
+
+BepField::~BepField()
+{
+    release();
+    s.clear();
+}
+
+void BepField::clear()
+{
+    s.clear();
+    release();
+}
+
+void BepField::init(ModeArray ma)
+{
+    if (cleared()) bepfielderror("init: SegWgStruct cleared");
+    if (nums <= s.nz + 1) bepfielderror("init: structure mismatch");
+    for (int i = 0; i <= s.nz + 1; ++i) marr[i] = ma;
+}
+
+// ------------------------------------------------------------ guarded amplitude access
+
+void BepField::setf(int seg, SBorder pos, const Cvector& amp)
+{
+    if (cleared()) bepfielderror("setf: SegWgStruct cleared");
+    if (seg < 0) bepfielderror("setf ( < 0)");
+    if (seg > s.nz + 1) bepfielderror("setf ( > s.nz+1)");
+    // The length test reads the segment's mode set, which exists only below nums; a
+    // segment beyond it is a structure mismatch, reported below.
+    if (seg < nums && amp.nel != marr[seg].num) bepfielderror("setf: dimensions");
+    if (pos != SBLEFT && pos != SBRIGHT) bepfielderror("setf: pos");
+    if (seg >= nums) bepfielderror("setf: struct mismatch");
+    if (pos == SBLEFT)
+        afl[seg] = amp;
+    else
+        afr[seg] = amp;
+}
+
+void BepField::setb(int seg, SBorder pos, const Cvector& amp)
+{
+    if (cleared()) bepfielderror("setb: SegWgStruct cleared");
+    if (seg < 0) bepfielderror("setb ( < 0)");
+    if (seg > s.nz + 1) bepfielderror("setb ( > s.nz+1)");
+    if (seg < nums && amp.nel != marr[seg].num) bepfielderror("setb: dimensions ");
+    if (pos != SBLEFT && pos != SBRIGHT) bepfielderror("setb: pos");
+    if (seg >= nums) bepfielderror("setb: struct mismatch");
+    if (pos == SBLEFT)
+        abl[seg] = amp;
+    else
+        abr[seg] = amp;
+}
+
+Cvector BepField::f(int seg, SBorder pos) const
+{
+    if (cleared()) accesserror("f", ": SegWgStruct cleared");
+    if (seg < 0) accesserror("f", " ( < 0)");
+    if (seg > s.nz + 1) accesserror("f", " ( > s.nz+1)");
+    if (pos != SBLEFT && pos != SBRIGHT) accesserror("f", ": pos");
+    if (seg >= nums) accesserror("f", ": struct mismatch");
+    return pos == SBLEFT ? afl[seg] : afr[seg];
+}
+
+Cvector BepField::b(int seg, SBorder pos) const
+{
+    if (cleared()) accesserror("b", ": SegWgStruct cleared");
+    if (seg < 0) accesserror("b", " ( < 0)");
+    if (seg > s.nz + 1) accesserror("b", " ( > s.nz+1)");
+    if (pos != SBLEFT && pos != SBRIGHT) accesserror("b", ": pos");
+    if (seg >= nums) accesserror("b", ": struct mismatch");
+    return pos == SBLEFT ? abl[seg] : abr[seg];
+}
+
+// ------------------------------------------------------------ consistency
+
+void BepField::check()
+{
+    if (cleared() || nums != s.nz + 2) bepfielderror("check: general array dimensions");
+    // The derived fields come from the first mode of segment 0; without it there is
+    // nothing to derive them from.
+    if (marr[0].num < 1) bepfielderror("check: no modes in segment 0");
+    const Mode& m0 = marr[0](0);
+    BF_lambda = m0.wg.lambda;
+    BF_pol = m0.pol;
+    BF_vM = m0.vM;
+    BF_ky = m0.ky;
+    for (int i = 0; i <= s.nz + 1; ++i) {
+        const ModeArray& ma = marr[i];
+        for (int k = 0; k < ma.num; ++k) {
+            const Mode& m = ma(k);
+            if (m.wg.lambda != BF_lambda) bepfielderror("check: wavelengths mixed");
+            if (BF_vM != 0) {
+                if (m.vM != BF_vM) bepfielderror("check: nonuniform vM");
+                if ((m.ky - BF_ky).sqabs() > VOSKO_BQTOL) bepfielderror("check: nonuniform ky");
+            } else {
+                if (m.pol != BF_pol) bepfielderror("check: polarizations mixed");
+            }
+        }
+    }
+}
+
+// ------------------------------------------------------------ bep-field file
+
+void BepField::write(FILE* dat) const
+{
+    if (cleared()) bepfielderror("write: SegWgStruct cleared");
+    comment("BepField", dat);
+    s.write(dat);
+    for (int i = 0; i <= s.nz + 1; ++i) marr[i].write(dat);
+    comment("fl's", dat);
+    for (int i = 0; i <= s.nz + 1; ++i) writeamplitudes(afl[i], dat);
+    comment("fr's", dat);
+    for (int i = 0; i <= s.nz + 1; ++i) writeamplitudes(afr[i], dat);
+    comment("bl's", dat);
+    for (int i = 0; i <= s.nz + 1; ++i) writeamplitudes(abl[i], dat);
+    comment("br's", dat);
+    for (int i = 0; i <= s.nz + 1; ++i) writeamplitudes(abr[i], dat);
+}
+
+void BepField::write(char ext0, char ext1) const
+{
+    const std::string name = fieldfilename(ext0, ext1);
+    std::fprintf(stderr, ">> %s\n", name.c_str());
+    FILE* dat = std::fopen(name.c_str(), "w+");
+    if (dat == nullptr) {
+        const std::string msg = "write: cannot open " + name;
+        bepfielderror(msg.c_str());
+    }
+    write(dat);
+    std::fclose(dat);
+}
+
+void BepField::read(FILE* dat)
+{
+    if (dat == stdout || dat == stderr) bepfielderror("BepField: read");
+    release();
+    s.read(dat);
+    const int n = s.nz + 2;
+    allocate(n);
+    for (int i = 0; i < n; ++i) marr[i].read(dat);
+    for (int i = 0; i < n; ++i) afl[i].read(dat);
+    for (int i = 0; i < n; ++i) afr[i].read(dat);
+    for (int i = 0; i < n; ++i) abl[i].read(dat);
+    for (int i = 0; i < n; ++i) abr[i].read(dat);
+    check();
+}
+
+void BepField::read(char ext0, char ext1)
+{
+    const std::string name = fieldfilename(ext0, ext1);
+    std::fprintf(stderr, "<< %s\n", name.c_str());
+    FILE* dat = std::fopen(name.c_str(), "r");
+    if (dat == nullptr) {
+        const std::string msg = "read: cannot open " + name;
+        bepfielderror(msg.c_str());
+    }
+    read(dat);
+    std::fclose(dat);
+}
