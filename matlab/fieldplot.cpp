@@ -1,0 +1,386 @@
+// The common frame of the x-z field plot scripts: argument tests, file names, console
+// lines, the block sequence of each writer, the interface sections of the lit surfaces
+// and the index map of the viewer.
+
+#include "matlab/fieldplot.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "matlab/matlvis.h"
+#include "numerics/physconst.h"
+
+namespace {
+
+// Reports through the caller's error function; a function that returns anyway still
+// ends the program.
+[[noreturn]] void fail(const FieldPlotSource& src, const std::string& msg)
+{
+    if (src.error) src.error(msg.c_str());
+    std::fprintf(stderr, "\n%s.\n", msg.c_str());
+    std::exit(1);
+}
+
+// Tests the mesh and the window before anything is printed or written.
+void checkwindow(const FieldPlotSource& src, const char* fn, const char* meshmsg, double xbeg, double xend,
+                 double zbeg, double zend, int npx, int npz)
+{
+    if (npx < 2 || npz < 2) fail(src, meshmsg);
+    // A reversed window would be reordered by the mesh evaluation and drawn mirrored;
+    // an empty one has no mesh step.
+    if (!(xbeg < xend) || !(zbeg < zend)) fail(src, std::string(fn) + ": empty window");
+}
+
+const char* const MESHMSG = "discretized field: npx, npz";
+
+// Writes name into buf (room for 16 characters).
+struct Name {
+    char buf[24];
+};
+
+Name compname(const char* pre, Fcomp cp, char ext0, char ext1, char type)
+{
+    Name n;
+    std::snprintf(n.buf, sizeof n.buf, "%s%c%c%c%c%c.m", pre, fldchr(cp), cpchr(cp), ext0, ext1, type);
+    return n;
+}
+
+// Title, geometry sketch (unless left out) and mesh of the common frame.
+FILE* openframe(const FieldPlotSource& src, const char* fn, char* name, const char* intro, bool sketch,
+                double xbeg, double xend, double zbeg, double zend, int npx, int npz)
+{
+    FILE* dat = mlout_fieldopen(name, fn, src.error);
+    mlout_title(dat, static_cast<const char*>(name), intro);
+    if (sketch) mlout_gengeoxz(dat, *src.st, xbeg, xend, zbeg, zend);
+    mlout_meshxz(dat, xbeg, xend, npx, zbeg, zend, npz);
+    return dat;
+}
+
+Cmatrix meshvalues(const FieldPlotSource& src, Fcomp cp, double xbeg, double xend, double zbeg, double zend,
+                   int npx, int npz)
+{
+    return src.mesh(cp, Interval(xbeg, xend), npx, Interval(zbeg, zend), npz);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- pieces
+
+FILE* mlout_fieldopen(const char* name, const char* fn, void (*err)(const char*))
+{
+    FILE* dat = std::fopen(name, "w+");
+    if (!dat) {
+        const std::string msg = std::string(fn) + ": cannot open " + name;
+        if (err) err(msg.c_str());
+        std::fprintf(stderr, "\n%s.\n", msg.c_str());
+        std::exit(1);
+    }
+    return dat;
+}
+
+void mlout_fieldstem(char* name)
+{
+    const std::size_t l = std::strlen(name);
+    if (l >= 2 && name[l - 2] == '.' && name[l - 1] == 'm') name[l - 2] = 0;
+}
+
+void mlout_movietimes(double lambda, int ntfr, double& T, double& dt, double& om)
+{
+    // T = lambda / c: 1 um of vacuum path takes 3.335640952 fs.
+    T = 3.335640952 * lambda;
+    dt = T / ntfr;
+    om = 1.883651567 / lambda;
+}
+
+FieldSections mlout_fieldsections(const SegWgStruct& s, double xbeg, double xend, double zbeg, double zend,
+                                  int npx, int npz)
+{
+    const Circuit c = s.circuit();
+    const int nx = c.nx;
+    const int nz = c.nz;
+    FieldSections b;
+    const int nsm = (nx + 1) * (2 * nz + 4) + (nz + 1) * (2 * nx + 4) + 4;
+    b.si = Ivector(nsm);
+    b.np = Ivector(nsm);
+    b.x0 = Dvector(nsm);
+    b.z0 = Dvector(nsm);
+    b.x1 = Dvector(nsm);
+    b.z1 = Dvector(nsm);
+    int nc = 0;
+    int si = 0;
+    auto add = [&](double xa, double za, double xb, double zb, int np) {
+        b.x0(nc) = xa;
+        b.z0(nc) = za;
+        b.x1(nc) = xb;
+        b.z1(nc) = zb;
+        b.np(nc) = np;
+        b.si(nc) = si;
+        si += np;
+        ++nc;
+    };
+    const Interval wx(xbeg, xend);
+    const Interval wz(zbeg, zend);
+
+    // Interfaces of constant z: the pieces of every layer where the value jumps between
+    // two segments, sampled 1e-8 on either side.
+    for (int l = 0; l <= nx + 1; ++l) {
+        const double a = (l == 0) ? (xbeg < c.hx(0) ? xbeg : c.hx(0) - 1.0e-7) : c.hx(l - 1);
+        const double e = (l == nx + 1) ? (xend > c.hx(nx) ? xend : c.hx(nx) + 1.0e-7) : c.hx(l);
+        Interval r(a, e);
+        if (!wx.clip(r)) continue;
+        for (int k = 0; k <= nz; ++k) {
+            const double z = c.hz(k);
+            if (std::fabs(c.n(l, k) - c.n(l, k + 1)) > 1.0e-7 && zbeg <= z && z <= zend) {
+                const int np = static_cast<int>(npx * (r.x1 - r.x0) / (xend - xbeg));
+                if (np > 1) {
+                    add(r.x0 + 1.0e-8, z - 1.0e-8, r.x1 - 1.0e-8, z - 1.0e-8, np);
+                    add(r.x0 + 1.0e-8, z + 1.0e-8, r.x1 - 1.0e-8, z + 1.0e-8, np);
+                }
+            }
+        }
+    }
+    // Interfaces of constant x: the pieces of every segment where the value jumps
+    // between two layers.
+    for (int k = 0; k <= nz + 1; ++k) {
+        const double a = (k == 0) ? (zbeg < c.hz(0) ? zbeg : c.hz(0) - 1.0e-7) : c.hz(k - 1);
+        const double e = (k == nz + 1) ? (zend > c.hz(nz) ? zend : c.hz(nz) + 1.0e-7) : c.hz(k);
+        Interval r(a, e);
+        if (!wz.clip(r)) continue;
+        for (int l = 0; l <= nx; ++l) {
+            const double x = c.hx(l);
+            if (std::fabs(c.n(l, k) - c.n(l + 1, k)) > 1.0e-7 && xbeg <= x && x <= xend) {
+                const int np = static_cast<int>(npz * (r.x1 - r.x0) / (zend - zbeg));
+                if (np > 1) {
+                    add(x - 1.0e-8, r.x0 + 1.0e-8, x - 1.0e-8, r.x1 - 1.0e-8, np);
+                    add(x + 1.0e-8, r.x0 + 1.0e-8, x + 1.0e-8, r.x1 - 1.0e-8, np);
+                }
+            }
+        }
+    }
+    b.nc = nc;
+    // The window frame.
+    add(xbeg, zbeg, xend, zbeg, npx);
+    add(xbeg, zend, xend, zend, npx);
+    add(xbeg, zbeg, xbeg, zend, npz);
+    add(xend, zbeg, xend, zend, npz);
+    b.nsamples = si;
+    return b;
+}
+
+Dmatrix mlout_fieldindexmap(const SegWgStruct& s, double xbeg, double xend, double zbeg, double zend,
+                            int npx, int npz)
+{
+    Dmatrix n(npx, npz);
+    const double dx = (xend - xbeg) / (npx - 1);
+    const double dz = (zend - zbeg) / (npz - 1);
+    double z = zbeg;
+    for (int j = 0; j < npz; ++j) {
+        double x = xbeg;
+        for (int i = 0; i < npx; ++i) {
+            n(i, j) = s.n(x, z);
+            x += dx;
+        }
+        z += dz;
+    }
+    return n;
+}
+
+// ---------------------------------------------------------------- writers
+
+void mlout_fieldplot(const FieldPlotSource& src, Fcomp cp, Afo foa, double xbeg, double xend, double zbeg,
+                     double zend, int npx, int npz, char ext0, char ext1)
+{
+    checkwindow(src, "plot", MESHMSG, xbeg, xend, zbeg, zend, npx, npz);
+    Name n;
+    std::snprintf(n.buf, sizeof n.buf, "pl%c%c%c%c%cI.m", afochr(foa), fldchr(cp), cpchr(cp), ext0, ext1);
+    std::fprintf(stderr, "plot([%g, %g] x [%g, %g]) >> %s\n", xbeg, xend, zbeg, zend, n.buf);
+    FILE* dat = openframe(src, "plot", n.buf, "Interference field", true, xbeg, xend, zbeg, zend, npx, npz);
+    mlout_fld(dat, npx, npz, cp, realize(meshvalues(src, cp, xbeg, xend, zbeg, zend, npx, npz), foa));
+    mlout_fieldstem(n.buf);
+    char desc[16];
+    afocpdesc(foa, cp, desc);
+    mlout_genimage(cp, foa, n.buf, desc, dat);
+    if (foa == MOD || foa == SQR) {
+        if (src.linmap) mlout_lincolormap(dat);
+        else mlout_lowlevcolormap(dat);
+    } else {
+        mlout_magcolormap(dat);
+    }
+    mlout_print(dat, n.buf, 'e');
+    std::fclose(dat);
+}
+
+void mlout_fieldphasemap(const FieldPlotSource& src, Fcomp cp, double xbeg, double xend, double zbeg,
+                         double zend, int npx, int npz, char ext0, char ext1)
+{
+    checkwindow(src, "phasemap", MESHMSG, xbeg, xend, zbeg, zend, npx, npz);
+    Name n = compname("plp", cp, ext0, ext1, 'I');
+    std::fprintf(stderr, "phasemap([%g, %g] x [%g, %g]) >> %s\n", xbeg, xend, zbeg, zend, n.buf);
+    FILE* dat = openframe(src, "phasemap", n.buf, "Phasemap", true, xbeg, xend, zbeg, zend, npx, npz);
+    mlout_fld(dat, npx, npz, cp, meshvalues(src, cp, xbeg, xend, zbeg, zend, npx, npz).arg());
+    mlout_fieldstem(n.buf);
+    char desc[16];
+    std::snprintf(desc, sizeof desc, "arg %c%c", fldchr(cp), cpchr(cp));
+    mlout_genimage(cp, MOD, n.buf, desc, dat);
+    mlout_lincolormap(dat);
+    mlout_print(dat, n.buf, 'e');
+    std::fclose(dat);
+}
+
+void mlout_fieldplot(const FieldPlotSource& src, FSid id, double xbeg, double xend, double zbeg,
+                     double zend, int npx, int npz, char ext0, char ext1)
+{
+    checkwindow(src, "plot", "plot, lfs: npx, npz", xbeg, xend, zbeg, zend, npx, npz);
+    Name n;
+    std::snprintf(n.buf, sizeof n.buf, "pl%c%c%c%cI.m", mqchr(id), idchr(id), ext0, ext1);
+    std::fprintf(stderr, "plot([%g, %g] x [%g, %g]) >> %s\n", xbeg, xend, zbeg, zend, n.buf);
+    FILE* dat = openframe(src, "plot", n.buf, "Interference field", true, xbeg, xend, zbeg, zend, npx, npz);
+    Dmatrix v(npx, npz);
+    const double dx = (xend - xbeg) / (npx - 1);
+    const double dz = (zend - zbeg) / (npz - 1);
+    double z = zbeg;
+    for (int j = 0; j < npz; ++j) {
+        double x = xbeg;
+        for (int i = 0; i < npx; ++i) {
+            v(i, j) = src.lfs(id, x, z);
+            x += dx;
+        }
+        z += dz;
+    }
+    mlout_fld(dat, npx, npz, SZ, v);
+    mlout_fieldstem(n.buf);
+    char desc[16];
+    iddesc(id, desc);
+    mlout_genimage(SZ, MOD, n.buf, desc, dat);
+    mlout_lowlevcolormap(dat);
+    mlout_print(dat, n.buf, 'e');
+    std::fclose(dat);
+}
+
+void mlout_fieldfplot(const FieldPlotSource& src, Fcomp cp, double xbeg, double xend, double zbeg,
+                      double zend, int npx, int npz, char ext0, char ext1)
+{
+    checkwindow(src, "fplot", MESHMSG, xbeg, xend, zbeg, zend, npx, npz);
+    Name n = compname("plf", cp, ext0, ext1, 'F');
+    std::fprintf(stderr, "fplot([%g, %g] x [%g, %g]) >> %s\n", xbeg, xend, zbeg, zend, n.buf);
+    FILE* dat = openframe(src, "fplot", n.buf, "Interference field", false, xbeg, xend, zbeg, zend, npx, npz);
+    mlout_fld(dat, npx, npz, cp, realize(meshvalues(src, cp, xbeg, xend, zbeg, zend, npx, npz), ORG));
+
+    const FieldSections b = mlout_fieldsections(*src.st, xbeg, xend, zbeg, zend, npx, npz);
+    Dvector bf(b.nsamples);
+    for (int k = 0; k < b.count(); ++k) {
+        const Dvector f = realize(src.line(cp, b.x0(k), b.z0(k), b.x1(k), b.z1(k), b.np(k)), ORG);
+        for (int s = 0; s < b.np(k); ++s) bf(b.si(k) + s) = f(s);
+    }
+    mlout_bddata(dat, cp, b.count(), b.si, b.np, bf, b.x0, b.z0, b.x1, b.z1);
+    mlout_fieldstem(n.buf);
+    char desc[16];
+    afocpdesc(ORG, cp, desc);
+    mlout_fancy(n.buf, desc, dat, cp, b.count());
+    mlout_print(dat, n.buf, 'p');
+    std::fclose(dat);
+}
+
+namespace {
+
+// The real and imaginary parts of the movie frames and the largest modulus.
+double moviedata(FILE* dat, const FieldPlotSource& src, Fcomp cp, double xbeg, double xend, double zbeg,
+                 double zend, int npx, int npz)
+{
+    const Cmatrix f = meshvalues(src, cp, xbeg, xend, zbeg, zend, npx, npz);
+    const double famp = f.max();
+    mlout_fld(dat, npx, npz, cp, f.re());
+    mlout_fldtore(dat, cp);
+    mlout_fld(dat, npx, npz, cp, f.im());
+    mlout_fldtoim(dat, cp);
+    return famp;
+}
+
+}  // namespace
+
+void mlout_fieldmovie(const FieldPlotSource& src, Fcomp cp, double xbeg, double xend, double zbeg,
+                      double zend, int npx, int npz, int ntfr, char ext0, char ext1)
+{
+    checkwindow(src, "movie", MESHMSG, xbeg, xend, zbeg, zend, npx, npz);
+    double T, dt, om;
+    mlout_movietimes(src.lambda, ntfr, T, dt, om);
+    Name n = compname("an", cp, ext0, ext1, 'M');
+    std::fprintf(stderr, "movie(%d x [%g, %g] x [%g, %g]), T=%g fs, dt=%g fs >> %s\n", ntfr, xbeg, xend, zbeg,
+                 zend, T, dt, n.buf);
+    FILE* dat = openframe(src, "movie", n.buf, "Interference animation", true, xbeg, xend, zbeg, zend, npx,
+                          npz);
+    const double famp = moviedata(dat, src, cp, xbeg, xend, zbeg, zend, npx, npz);
+    mlout_fieldstem(n.buf);
+    char desc[16];
+    afocpdesc(ORG, cp, desc);
+    mlout_genmovie(cp, n.buf, desc, dat, ntfr, dt, om, famp);
+    std::fclose(dat);
+}
+
+void mlout_fieldfmovie(const FieldPlotSource& src, Fcomp cp, double xbeg, double xend, double zbeg,
+                       double zend, int npx, int npz, int ntfr, char ext0, char ext1)
+{
+    checkwindow(src, "fmovie", MESHMSG, xbeg, xend, zbeg, zend, npx, npz);
+    double T, dt, om;
+    mlout_movietimes(src.lambda, ntfr, T, dt, om);
+    Name n = compname("fa", cp, ext0, ext1, 'M');
+    std::fprintf(stderr, "fmovie(%d x [%g, %g] x [%g, %g]), T=%g fs, dt=%g fs >> %s\n", ntfr, xbeg, xend, zbeg,
+                 zend, T, dt, n.buf);
+    FILE* dat = openframe(src, "fmovie", n.buf, "Interference animation", true, xbeg, xend, zbeg, zend, npx,
+                          npz);
+    const double famp = moviedata(dat, src, cp, xbeg, xend, zbeg, zend, npx, npz);
+
+    const FieldSections b = mlout_fieldsections(*src.st, xbeg, xend, zbeg, zend, npx, npz);
+    Cvector bf(b.nsamples);
+    for (int k = 0; k < b.count(); ++k) {
+        const Cvector f = src.line(cp, b.x0(k), b.z0(k), b.x1(k), b.z1(k), b.np(k));
+        for (int s = 0; s < b.np(k); ++s) bf(b.si(k) + s) = f(s);
+    }
+    mlout_bddata(dat, cp, b.count(), b.si, b.np, bf, b.x0, b.z0, b.x1, b.z1);
+    mlout_fieldstem(n.buf);
+    char desc[16];
+    afocpdesc(ORG, cp, desc);
+    mlout_genfmovie(cp, n.buf, desc, dat, b.count(), ntfr, dt, om, famp);
+    std::fclose(dat);
+}
+
+void mlout_fieldviewer(const FieldPlotSource& src, double xbeg, double xend, double zbeg, double zend,
+                       int npx, int npz, char ext0, char ext1)
+{
+    checkwindow(src, "viewer", MESHMSG, xbeg, xend, zbeg, zend, npx, npz);
+    Name n;
+    std::snprintf(n.buf, sizeof n.buf, "fld%c%cA.m", ext0, ext1);
+    std::fprintf(stderr, "viewer([%g (%d) %g] x [%g (%d) %g]) >> %s\n", xbeg, npx, xend, zbeg, npz, zend, n.buf);
+    FILE* dat = mlout_fieldopen(n.buf, "viewer", src.error);
+    mlout_fieldstem(n.buf);
+
+    mlout_viewertop(dat, n.buf, src.pol, src.lambda, src.vM);
+    mlout_gengeoxz(dat, *src.st, xbeg, xend, zbeg, zend);
+    mlout_meshxz(dat, xbeg, xend, npx, zbeg, zend, npz);
+
+    // TE fields carry Ey, Hx, Hz, TM fields Ex, Ez, Hy; vectorial fields all six.
+    const Fcomp comps[6] = {EX, EY, EZ, HX, HY, HZ};
+    const bool te[6] = {false, true, false, true, false, true};
+    for (int c = 0; c < 6; ++c) {
+        const Fcomp cp = comps[c];
+        const bool computed = src.vM != 0 || (src.pol == TM ? !te[c] : te[c]);
+        if (computed) {
+            const Cmatrix f = meshvalues(src, cp, xbeg, xend, zbeg, zend, npx, npz);
+            mlout_fld(dat, npx, npz, cp, f.re());
+            mlout_fldtore(dat, cp);
+            mlout_fld(dat, npx, npz, cp, f.im());
+            mlout_fldtoim(dat, cp);
+        } else {
+            mlout_0fld(dat, cp);
+            mlout_fldtore(dat, cp);
+            mlout_0fld(dat, cp);
+            mlout_fldtoim(dat, cp);
+        }
+    }
+    mlout_n(dat, npx, npz, mlout_fieldindexmap(*src.st, xbeg, xend, zbeg, zend, npx, npz));
+    mlout_fldviewer(dat, n.buf);
+    std::fclose(dat);
+}
