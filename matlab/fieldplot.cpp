@@ -11,6 +11,7 @@
 #include <string>
 
 #include "matlab/matlvis.h"
+#include "numerics/error.h"
 #include "numerics/physconst.h"
 
 namespace {
@@ -20,8 +21,7 @@ namespace {
 [[noreturn]] void fail(const FieldPlotSource& src, const std::string& msg)
 {
     if (src.error) src.error(msg.c_str());
-    std::fprintf(stderr, "\n%s.\n", msg.c_str());
-    std::exit(1);
+    fatalexit("\n%s.\n", msg.c_str());
 }
 
 // Tests the mesh and the window before anything is printed or written.
@@ -75,8 +75,7 @@ FILE* mlout_fieldopen(const char* name, const char* fn, void (*err)(const char*)
     if (!dat) {
         const std::string msg = std::string(fn) + ": cannot open " + name;
         if (err) err(msg.c_str());
-        std::fprintf(stderr, "\n%s.\n", msg.c_str());
-        std::exit(1);
+        fatalexit("\n%s.\n", msg.c_str());
     }
     return dat;
 }
@@ -90,9 +89,9 @@ void mlout_fieldstem(char* name)
 void mlout_movietimes(double lambda, int ntfr, double& T, double& dt, double& om)
 {
     // T = lambda / c: 1 um of vacuum path takes 3.335640952 fs.
-    T = 3.335640952 * lambda;
+    T = PERIOD_FS_PER_LAMBDA * lambda;
     dt = T / ntfr;
-    om = 1.883651567 / lambda;
+    om = OMEGA_FS_TIMES_LAMBDA / lambda;
 }
 
 FieldSections mlout_fieldsections(const SegWgStruct& s, double xbeg, double xend, double zbeg, double zend,

@@ -14,6 +14,7 @@
 #include "matlab/matlvis.h"
 #include "numerics/physconst.h"
 #include "tests/matlab/mltest.h"
+#include "tests/matlab/octavescripts.h"
 #include "tests/octave.h"
 
 namespace {
@@ -229,24 +230,9 @@ TEST(FieldPlotTimes, PeriodFrameStepAndPhaseAdvance)
     EXPECT_NEAR(om * dt, TWOPI / 20, 1e-9);
 }
 
-class OctaveScripts : public FieldPlotFrame
-{
-protected:
-    void SetUp() override
-    {
-        if (!haveoctave()) GTEST_SKIP() << "octave-cli not on PATH";
-        FieldPlotFrame::SetUp();
-    }
-    std::string run(const std::string& script, const std::string& check = "")
-    {
-        return runoctaveeval("graphics_toolkit('gnuplot'); set(0, 'defaultfigurevisible', 'off'); "
-                             "addpath('" + octavecompatdir() + "'); warning('off', 'all'); run('" +
-                             script + "'); " + check);
-    }
-};
-
 TEST_F(OctaveScripts, FieldPlotFrameScriptsRun)
 {
+    Analytic a;
     Mlop_Print = 1;
     CaptureStderr();
     mlout_fieldplot(a.src, EY, REP, -2, 2, 0, 10, 9, 11, '0', '1');
