@@ -3,10 +3,9 @@
 #include <cmath>
 
 #include "numerics/error.h"
+#include "numerics/physconst.h"
 
 namespace {
-
-const double PI = 3.141592653589793;
 
 // Coefficients of magnitude below this take the first-order expansion.
 const double QSMALL = 1.0e-5;
@@ -15,6 +14,19 @@ const double QSMALL = 1.0e-5;
 const double XINF = 5.0e19;
 
 inline bool beyond(const double& x) { return std::fabs(x) > XINF; }
+
+// The number of zeros of a harmonic function over an interval, computed as a difference
+// of floors, converted to int. A NaN (a non-finite coefficient, wavenumber or bound) or a
+// count beyond the range of int cannot be a count: the program ends with a message
+// instead.
+int nodecount(double cnt)
+{
+    if (std::isnan(cnt)) interror("harmon_nodes: node count not a number (non-finite field or layer)");
+    if (!(cnt > -2147483648.0 && cnt < 2147483648.0)) {
+        interror("harmon_nodes: more than 2^31 nodes in the interval (layer too thick)");
+    }
+    return static_cast<int>(cnt);
+}
 
 // Sine and cosine of one angle, written next to each other so that the compiler can
 // evaluate them together (one sincos call with glibc).
@@ -292,7 +304,7 @@ int harmon_nodes(const double& a, const double& b, const double& g, const double
     const double chi = harmonphase(a, b);
     const double nl = std::ceil((g * (xl - x0) + chi) / PI);
     const double nr = std::floor((g * (xr - x0) + chi) / PI);
-    const int n = static_cast<int>(nr - nl + 1.0);
+    const int n = nodecount(nr - nl + 1.0);
     if (n >= 1) {
         zl = x0 + (nl * PI - chi) / g;
         zr = x0 + (nr * PI - chi) / g;
@@ -330,6 +342,10 @@ double harmon_max(const double& a, const double& b, const double& g, const doubl
     if (fr > mx) mx = fr;
     const double kl = std::ceil((g * (xl - x0) + chi) / PI - 0.5);
     const double kr = std::floor((g * (xr - x0) + chi) / PI - 0.5);
+    // The extrema are visited one by one; past 2^53 the step k += 1 would stand still.
+    if (kr - kl >= 2147483647.0) {
+        interror("harmon_max: more than 2^31 extrema in the interval (layer too thick)");
+    }
     for (double k = kl; k <= kr; k += 1.0) {
         const double xk = x0 + ((k + 0.5) * PI - chi) / g;
         const double fk = std::fabs(harmonval(a, b, g * (xk - x0)));

@@ -19,6 +19,11 @@ using structcells::unmatched;
 
 const double DECOUPLED = 1.0e-6;
 
+namespace {
+// Largest total thickness of a layer stack, in vacuum wavelengths.
+constexpr double MAXTHICK = 1.0e7;
+}  // namespace
+
 void structerror(const char* m)
 {
     fatalexit("\nstructure: %s.\n", m);
@@ -250,16 +255,32 @@ void Waveguide::consistency() const
 {
     if (nx < 1 || nx > 999) structerror("Waveguide: consistency: nx");
     if (hx.nel != nx + 1) structerror("Waveguide: consistency, hx: #elements");
+    // Every comparison with a NaN is false: the values are tested for finiteness first, so
+    // that a NaN cannot slip through the order and magnitude tests.
+    for (int i = 0; i <= nx; ++i) {
+        if (!std::isfinite(hx(i))) structerror("Waveguide: consistency, hx: not finite");
+    }
     for (int i = 1; i <= nx; ++i) {
         if (hx(i - 1) > hx(i) - 1.0e-8) structerror("Waveguide: consistency, hx: order/distance");
     }
+    if (!std::isfinite(lambda)) structerror("Waveguide: consistency, lambda: not finite");
     if (lambda < 0.001 || lambda > 100.0) structerror("Waveguide: consistency, lambda: magnitude");
+    // A field oscillates at most 2 n / lambda <= 20 / lambda times per unit length across
+    // the stack (n <= 10, |eps| <= 100): capping the stack at MAXTHICK wavelengths keeps
+    // every node count and mode order far inside the range of int.
+    if (hx(nx) - hx(0) > MAXTHICK * lambda) {
+        structerror("Waveguide: consistency, hx: layer stack thicker than 1e7 wavelengths");
+    }
     if (n.nel != nx + 2) structerror("Waveguide: consistency, n: #elements");
     for (int l = 0; l <= nx + 1; ++l) {
         const double v = n(l);
         if (special) {
+            if (!std::isfinite(v)) structerror("Waveguide: consistency(special), eps: not finite");
             if (v < -100.0 || v > 100.0) structerror("Waveguide: consistency(special), eps: magnitude");
+            // TM fields and the TM interface conditions divide by the permittivity.
+            if (v == 0.0) structerror("Waveguide: consistency(special), eps: 0");
         } else {
+            if (!std::isfinite(v)) structerror("Waveguide: consistency, n: not finite");
             if (v < 1.0 || v > 10.0) structerror("Waveguide: consistency, n: magnitude");
         }
     }

@@ -681,4 +681,25 @@ TEST(IntegralDeathTest, InterrorPrintsAndExits)
                 "^\nintegral: bad bounds\\.\n$");
 }
 
+// Counts that cannot be an int end the program instead of converting a NaN or an
+// out-of-range double: a non-finite coefficient or wavenumber, and a layer of 1e12 half
+// periods. The largest count that fits is still returned.
+TEST(IntegralDeathTest, NodeCountsBeyondIntStop)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const double nan = std::nan("");
+    const char* notanumber =
+        "^\nintegral: harmon_nodes: node count not a number \\(non-finite field or layer\\)\\.\n$";
+    EXPECT_EXIT(harmon_nodes(nan, 1.0, PI, 0.0, 0.0, 1.0), ::testing::ExitedWithCode(1), notanumber);
+    EXPECT_EXIT(harmon_nodes(1.0, 0.0, nan, 0.0, 0.0, 1.0), ::testing::ExitedWithCode(1), notanumber);
+    EXPECT_EXIT(harmon_nodes(1.0, 0.0, PI, 0.0, 0.0, HUGE_VAL), ::testing::ExitedWithCode(1),
+                "harmon_nodes: more than 2\\^31 nodes in the interval \\(layer too thick\\)");
+    EXPECT_EXIT(harmon_nodes(1.0, 0.0, PI, 0.0, 0.0, 1.0e12), ::testing::ExitedWithCode(1),
+                "harmon_nodes: more than 2\\^31 nodes");
+    EXPECT_EXIT(harmon_max(1.0, 0.0, PI, 0.0, 0.0, 1.0e12), ::testing::ExitedWithCode(1),
+                "harmon_max: more than 2\\^31 extrema in the interval \\(layer too thick\\)");
+    // sin(pi x) on [0, 2147483646] has 2147483647 zeros, the largest int.
+    EXPECT_EQ(harmon_nodes(1.0, 0.0, PI, 0.0, 0.0, 2147483646.0), 2147483647);
+}
+
 }  // namespace

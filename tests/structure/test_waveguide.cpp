@@ -396,10 +396,73 @@ TEST(Waveguide, ConsistencyDeathTable)
         w.n(1) = 100.5;
         cases.push_back({"eps large", w, "Waveguide: consistency\\(special\\), eps: magnitude"});
     }
+    // Comparisons with NaN are false: non-finite values are refused by name. A
+    // permittivity 0 (TM divides by it) and a stack so thick that node counts would
+    // leave the int range are refused too.
+    const double nan = std::nan("");
+    {
+        Waveguide w = good;
+        w.hx(1) = nan;
+        cases.push_back({"NaN boundary", w, "Waveguide: consistency, hx: not finite"});
+    }
+    {
+        Waveguide w = good;
+        w.hx(1) = HUGE_VAL;
+        cases.push_back({"infinite boundary", w, "Waveguide: consistency, hx: not finite"});
+    }
+    {
+        Waveguide w = good;
+        w.lambda = nan;
+        cases.push_back({"NaN lambda", w, "Waveguide: consistency, lambda: not finite"});
+    }
+    {
+        Waveguide w = good;
+        w.n(1) = nan;
+        cases.push_back({"NaN index", w, "Waveguide: consistency, n: not finite"});
+    }
+    {
+        Waveguide w = good;
+        w.special = 1;
+        w.n(2) = nan;
+        cases.push_back({"NaN eps", w, "Waveguide: consistency\\(special\\), eps: not finite"});
+    }
+    {
+        Waveguide w = slab({0.0, 0.5}, {2.25, 12.0, 0.0}, 1.55);
+        w.special = 1;
+        cases.push_back({"eps 0", w, "Waveguide: consistency\\(special\\), eps: 0"});
+    }
+    {
+        Waveguide w = good;
+        w.hx(1) = 5.0e307;
+        cases.push_back({"5e307 um thick", w,
+                         "Waveguide: consistency, hx: layer stack thicker than 1e7 wavelengths"});
+    }
+    {
+        Waveguide w = good;
+        w.hx(0) = -1.0e308;
+        w.hx(1) = 1.0e308;  // the thickness itself overflows to inf
+        cases.push_back({"thickness inf", w,
+                         "Waveguide: consistency, hx: layer stack thicker than 1e7 wavelengths"});
+    }
+    {
+        Waveguide w = good;
+        w.hx(1) = w.hx(0) + 1.0e7 * w.lambda * 1.000001;
+        cases.push_back({"just above the bound", w,
+                         "Waveguide: consistency, hx: layer stack thicker than 1e7 wavelengths"});
+    }
     for (const DeathCase& c : cases) {
         const std::string re = std::string("\nstructure: ") + c.msg + "\\.\n";
         EXPECT_EXIT(c.wg.consistency(), ExitedWithCode(1), re) << c.name;
     }
+    // The bound itself and permittivities of either sign next to 0 pass.
+    Waveguide thick = good;
+    thick.hx(1) = thick.hx(0) + 1.0e7 * thick.lambda;
+    thick.consistency();
+    Waveguide tiny = slab({0.0, 0.5}, {2.25, 12.0, 1.0e-3}, 1.55);
+    tiny.special = 1;
+    tiny.consistency();
+    tiny.n(2) = -1.0e-3;
+    tiny.consistency();
 }
 
 TEST(Waveguide, CheckSymmetry)
