@@ -1,0 +1,202 @@
+// Quadridirectional field: evaluation, sampling and phase adjustment.
+//
+// The total field is h at (x, z) plus v at the swapped point (z, x). v lives in a frame
+// whose "z" is the structure's x and whose "x" is the structure's z; its components map
+// back onto the structure's frame as
+//   scalar:     EX = -vEZ, EY = +vEY, EZ = -vEX, HX = -vHZ, HY = +vHY, HZ = -vHX,
+//   vectorial:  EX = -vEZ, EY = -vEY, EZ = -vEX, HX = +vHZ, HY = +vHY, HZ = +vHX,
+// the signs for which the sum satisfies the curl equations -i omega mu0 H = curl E and
+// i omega eps0 eps E = curl H (time factor exp(i omega t)) in the structure's frame.
+
+#include <cmath>
+#include <cstdio>
+
+#include "numerics/physconst.h"
+#include "quep/quepfld.h"
+
+Complex QuepField::field(Fcomp cp, double x, double z) const
+{
+    const bool vec = QF_vM != 0;
+    switch (cp) {
+    case EX: return h.field(EX, x, z) - v.field(EZ, z, x);
+    case EY: return vec ? h.field(EY, x, z) - v.field(EY, z, x) : h.field(EY, x, z) + v.field(EY, z, x);
+    case EZ: return h.field(EZ, x, z) - v.field(EX, z, x);
+    case HX: return vec ? h.field(HX, x, z) + v.field(HZ, z, x) : h.field(HX, x, z) - v.field(HZ, z, x);
+    case HY: return h.field(HY, x, z) + v.field(HY, z, x);
+    case HZ: return vec ? h.field(HZ, x, z) + v.field(HX, z, x) : h.field(HZ, x, z) - v.field(HX, z, x);
+    case SX: {
+        const Complex ey = field(EY, x, z), hz = field(HZ, x, z);
+        const Complex ez = field(EZ, x, z), hy = field(HY, x, z);
+        return Complex(0.5 * (ey * hz.conj() - ez * hy.conj()).re);
+    }
+    case SY: {
+        const Complex ez = field(EZ, x, z), hx = field(HX, x, z);
+        const Complex ex = field(EX, x, z), hz = field(HZ, x, z);
+        return Complex(0.5 * (ez * hx.conj() - ex * hz.conj()).re);
+    }
+    case SZ: {
+        const Complex ex = field(EX, x, z), hy = field(HY, x, z);
+        const Complex ey = field(EY, x, z), hx = field(HX, x, z);
+        return Complex(0.5 * (ex * hy.conj() - ey * hx.conj()).re);
+    }
+    default: return Complex(0.0);
+    }
+}
+
+void QuepField::emfield(double x, double z, Complex& ex, Complex& ey, Complex& ez, Complex& hx,
+                        Complex& hy, Complex& hz) const
+{
+    if (QF_vM != 0) quepfielderror("emfield: vM not yet implemented");
+    Complex vex, vey, vez, vhx, vhy, vhz;
+    h.emfield(x, z, ex, ey, ez, hx, hy, hz);
+    v.emfield(z, x, vex, vey, vez, vhx, vhy, vhz);
+    ex = ex - vez;
+    ey = ey + vey;
+    ez = ez - vex;
+    hx = hx - vhz;
+    hy = hy + vhy;
+    hz = hz - vhx;
+}
+
+double QuepField::lfs(FSid id, double x, double z) const
+{
+    if (static_cast<unsigned>(id) > static_cast<unsigned>(mW)) quepfielderror("lfs, FSid?");
+    const double qe = field(EX, x, z).sqabs() + field(EY, x, z).sqabs() + field(EZ, x, z).sqabs();
+    const double qh = field(HX, x, z).sqabs() + field(HY, x, z).sqabs() + field(HZ, x, z).sqabs();
+    switch (id) {
+    case mE: return std::sqrt(qe);
+    case mH: return std::sqrt(qh);
+    case qE: return qe;
+    case qH: return qh;
+    default: {
+        // Energy density 0.25 (eps0 eps |E|^2 + mu0 |H|^2), eps of the structure of h.
+        const double eps = h.s(h.s.segidx(z)).eps(x);
+        return 0.25 * (EPS0_FIELDUNITS * eps * qe + MU0_FIELDUNITS * qh);
+    }
+    }
+}
+
+double QuepField::endens(double x, double z) const
+{
+    return lfs(mW, x, z);
+}
+
+// ---------------------------------------------------------------- sampling
+
+Cmatrix QuepField::field(Fcomp cp, Interval dwx, int npx, Interval dwz, int npz) const
+{
+    if (npx < 2 || npz < 2) quepfielderror("discretized field: npx, npz");
+    Cmatrix f(npx, npz);
+    const double dx = (dwx.x1 - dwx.x0) / (npx - 1);
+    const double dz = (dwz.x1 - dwz.x0) / (npz - 1);
+    double z = dwz.x0;
+    for (int j = 0; j < npz; ++j) {
+        double x = dwx.x0;
+        for (int i = 0; i < npx; ++i) {
+            f(i, j) = field(cp, x, z);
+            x += dx;
+        }
+        z += dz;
+    }
+    return f;
+}
+
+Dmatrix QuepField::field(Fcomp cp, Afo foa, Interval dwx, int npx, Interval dwz, int npz) const
+{
+    return realize(field(cp, dwx, npx, dwz, npz), foa);
+}
+
+Cvector QuepField::field(Fcomp cp, double x0, double z0, double x1, double z1, int np) const
+{
+    if (np < 2) quepfielderror("discretized field: np");
+    Cvector f(np);
+    const double dx = (x1 - x0) / (np - 1);
+    const double dz = (z1 - z0) / (np - 1);
+    double x = x0, z = z0;
+    for (int k = 0; k < np; ++k) {
+        f(k) = field(cp, x, z);
+        x += dx;
+        z += dz;
+    }
+    return f;
+}
+
+Dvector QuepField::field(Fcomp cp, Afo foa, double x0, double z0, double x1, double z1,
+                         int np) const
+{
+    return realize(field(cp, x0, z0, x1, z1, np), foa);
+}
+
+// ---------------------------------------------------------------- phase adjustment
+
+void QuepField::adjustphase(double phi)
+{
+    h.adjustphase(phi);
+    v.adjustphase(phi);
+}
+
+void QuepField::adjustphase(Fcomp cp, double x, double z)
+{
+    const double phi = field(cp, x, z).arg();
+    adjustphase(-phi);
+}
+
+void QuepField::adjustphase(double x, double z)
+{
+    if (QF_vM != 0) quepfielderror("adjustphase, vM: specify a component");
+    adjustphase(principalcomp(QF_pol), x, z);
+}
+
+void QuepField::adjustphase(Fcomp cp, int numx, int numz)
+{
+    const double dx = (cwx.x1 - cwx.x0) / numx;
+    const double dz = (cwz.x1 - cwz.x0) / numz;
+    double maxf = 0.0, xm = 0.0, zm = 0.0;
+    double x = cwx.x0;
+    for (int i = 0; i <= numx; ++i) {
+        double z = cwz.x0;
+        for (int k = 0; k <= numz; ++k) {
+            const double f = field(cp, x, z).sqabs();
+            if (f > maxf) {
+                maxf = f;
+                xm = x;
+                zm = z;
+            }
+            z += dz;
+        }
+        x += dx;
+    }
+    adjustphase(cp, xm, zm);
+}
+
+void QuepField::adjustphase(int numx, int numz)
+{
+    if (QF_vM != 0) quepfielderror("adjustphase, vM: specify a component");
+    adjustphase(principalcomp(QF_pol), numx, numz);
+}
+
+namespace {
+
+// Ceiling as the truncated value plus one when the value is not whole.
+int ceilint(double a)
+{
+    const int t = static_cast<int>(a);
+    return static_cast<double>(t) < a ? t + 1 : t;
+}
+
+}  // namespace
+
+void QuepField::adjustphase(Fcomp cp)
+{
+    // About 2500 mesh cells of roughly equal size along x and z.
+    const double lx = cwx.len(), lz = cwz.len();
+    const int numx = ceilint(std::sqrt(2500.0 * lx / lz));
+    const int numz = numx * ceilint(lz / lx);
+    adjustphase(cp, numx, numz);
+}
+
+void QuepField::adjustphase()
+{
+    if (QF_vM != 0) quepfielderror("adjustphase, vM: specify a component");
+    adjustphase(principalcomp(QF_pol));
+}
