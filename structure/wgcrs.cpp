@@ -3,10 +3,13 @@
 
 #include "structure/wgcrs.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "numerics/inout.h"
 #include "structure/cells.h"
@@ -419,7 +422,27 @@ void SegWgCrs::read(FILE* dat)
     ny = fgetint(dat);
     if (ny < -1) structerror("read: ny < -1");
     hy.read(dat);
-    nums = ny + 2;
-    wgvec = new Waveguide[nums];
-    for (int s = 0; s < nums; ++s) wgvec[s].read(dat);
+    // ny + 1 boundaries: hy is backed by the stream, so the slice count is bounded by
+    // what the stream holds.
+    const long long cnt = static_cast<long long>(ny) + 2;
+    if (hy.nel != cnt - 1 || cnt > INT_MAX) {
+        const std::string msg = "SegWgCrs: read: ny = " + std::to_string(ny) + " with "
+                                + std::to_string(hy.nel) + " values of hy";
+        structerror(msg.c_str());
+    }
+    // Slices are collected as they arrive: a stream that ends before the last of them
+    // (a damaged file) ends the read instead of leaving default slices.
+    std::vector<Waveguide> slices;
+    for (int s = 0; s < cnt; ++s) {
+        const int c = std::getc(dat);
+        if (c == EOF) {
+            const std::string msg = "SegWgCrs: read: the stream ends before slice "
+                                    + std::to_string(s) + " of " + std::to_string(cnt);
+            structerror(msg.c_str());
+        }
+        std::ungetc(c, dat);
+        slices.emplace_back();
+        slices.back().read(dat);
+    }
+    setslices(slices.data(), static_cast<int>(cnt));
 }

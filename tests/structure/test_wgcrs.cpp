@@ -677,4 +677,34 @@ TEST(CrsSegWgCrsTextDeathTest, ReadErrors)
         ExitedWithCode(1), structmsg("read: ny < -1"));
 }
 
+// Damaged counts: a slice count that its hy block or the rest of the stream does not back
+// ends the read before anything is allocated for it (no overflow of ny + 2, no gigabytes
+// of default slices).
+TEST(CrsSegWgCrsTextDeathTest, UnbackedSliceCountsStop)
+{
+    ScopedTempDir tmp;
+    SegWgCrs s;
+    EXPECT_EXIT(s.read(input("2147483647\n0\n")), ExitedWithCode(1),
+                structmsg("SegWgCrs: read: ny = 2147483647 with 0 values of hy"));
+    EXPECT_EXIT(s.read(input("10000000\n0\n")), ExitedWithCode(1),
+                structmsg("SegWgCrs: read: ny = 10000000 with 0 values of hy"));
+    // A file cut after the second of three slices.
+    SegWgCrs rib{demorib()};
+    FILE* f = std::fopen("crs.txt", "w");
+    ASSERT_NE(f, nullptr);
+    rib.write(f);
+    std::fclose(f);
+    const std::string text = readfile("crs.txt");
+    const size_t third = text.rfind("## Waveguide ##");
+    ASSERT_NE(third, std::string::npos);
+    EXPECT_EXIT(s.read(input(text.substr(0, third), "cut.txt")), ExitedWithCode(1),
+                structmsg("SegWgCrs: read: the stream ends before slice 2 of 3"));
+    // The whole file still reads.
+    f = input(text, "whole.txt");
+    s.read(f);
+    std::fclose(f);
+    EXPECT_EQ(s.ny, 1);
+    EXPECT_EQ(s(2).equal(rib(2)), 1);
+}
+
 }  // namespace
