@@ -24,6 +24,57 @@ std::string modefilename(Polarization p, char ext0, char ext1)
     name += ".smo";
     return name;
 }
+
+[[noreturn]] void readerror(const std::string& why)
+{
+    slabmodeerror(("Mode: read: " + why).c_str());
+}
+
+// The slab of a mode read back and its piece count n: nx + 1 boundaries, nx + 2 layer
+// values and as many pieces, or nothing at all for the empty mode.
+void checkslab(const Waveguide& wg, int n)
+{
+    if (n == 0 && wg.nx == 0 && wg.hx.nel == 0 && wg.n.nel == 0) return;
+    const long long nx = wg.nx;
+    if (nx < 0 || wg.hx.nel != nx + 1 || wg.n.nel != nx + 2) {
+        readerror("slab of nx = " + std::to_string(wg.nx) + " with " + std::to_string(wg.hx.nel)
+                  + " boundaries and " + std::to_string(wg.n.nel) + " layer values");
+    }
+    if (n != nx + 2) {
+        readerror("piece count " + std::to_string(n) + ", the slab has nx + 2 = "
+                  + std::to_string(nx + 2) + " layers");
+    }
+}
+
+// Entry count of a table read back: len, or 0 for a table not built.
+void checklen(int nel, int len, const char* name)
+{
+    if (nel != 0 && nel != len) {
+        readerror(std::string(name) + " of " + std::to_string(nel) + " entries, not "
+                  + std::to_string(len));
+    }
+}
+
+// The field map has one entry per component EX .. HZ in each of its tables, the
+// propagation constants one per direction; a vectorial mode carries its vectorial map.
+void checkmaps(const Mode& m)
+{
+    const int len = m.zero.nel;
+    checklen(len, 6, "field map");
+    for (int nel : {m.fac.nel, m.sfd.nel, m.dnq.nel, m.img.nel, m.brv.nel, m.evi.nel}) {
+        if (nel != len) readerror("field map tables of different lengths");
+    }
+    checklen(m.cbeta.nel, 2, "cbeta");
+    const int vlen = m.cVzero.nel;
+    checklen(vlen, 6, "vectorial field map");
+    for (int nel : {m.cVsfd.nel, m.cVdnq.nel, m.cVfac.nel, m.cVbrv.nel}) {
+        if (nel != vlen) readerror("vectorial field map tables of different lengths");
+    }
+    checklen(m.ckz.nel, 2, "ckz");
+    if (m.vM != 0 && (vlen == 0 || m.ckz.nel == 0)) {
+        readerror("vectorial mode without its vectorial field map");
+    }
+}
 }  // namespace
 
 Interval Mode::extent(double fac) const
@@ -174,11 +225,17 @@ void Mode::read(FILE* dat)
     const int n = fgetint(dat);
     delete[] piece;
     piece = nullptr;
-    // A negative count cannot be allocated; it leaves the mode without pieces.
-    N = n > 0 ? n : 0;
+    N = 0;
+    // Piece l covers layer l of the slab: a damaged block whose count disagrees with its
+    // slab is refused before anything is allocated for it (the slab's own vectors are
+    // backed by the stream, so the count is too). The empty mode has neither.
+    checkslab(wg, n);
+    N = n;
     if (N > 0) piece = new SmPiece[N];
     for (int l = 0; l < N; ++l) piece[l].read(dat);
     for (int c = 0; c < 8; ++c) ids[c] = fgetchar(dat);
+    // Eight non-zero characters in a damaged block would leave the label unterminated.
+    ids[7] = 0;
     zero.read(dat);
     fac.read(dat);
     sfd.read(dat);
@@ -197,6 +254,7 @@ void Mode::read(FILE* dat)
     cVfac.read(dat);
     cVbrv.read(dat);
     cVppt = static_cast<Propagation_type>(fgetint(dat));
+    checkmaps(*this);
 }
 
 void Mode::write(char ext0, char ext1) const

@@ -112,6 +112,91 @@ TEST(ModeBlock, WriteReadRoundTrip)
     }
 }
 
+// Text of a mode's block.
+std::string blocktext(const Mode& m)
+{
+    return written([&m](FILE* f) { m.write(f); });
+}
+
+// The block with the value line after the label line "## label ##" replaced by v.
+std::string withvalue(std::string text, const std::string& label, const std::string& v)
+{
+    const std::string l = "## " + label + " ##\n";
+    const size_t at = text.find(l);
+    if (at == std::string::npos) return text;
+    const size_t b = at + l.size();
+    return text.replace(b, text.find('\n', b) - b, v);
+}
+
+Mode readback(const std::string& text)
+{
+    FILE* f = input(text);
+    Mode r;
+    r.read(f);
+    std::fclose(f);
+    return r;
+}
+
+// The empty mode and a vectorial mode come back as they were written.
+TEST(ModeBlock, EmptyAndVectorialModesRoundTrip)
+{
+    ScopedTempDir tmp;
+    const Mode e = readback(blocktext(Mode()));
+    EXPECT_EQ(e.N, 0);
+    EXPECT_EQ(e.piece, nullptr);
+    Mode v = filmmode(TE, 0);
+    v.vectorify(Complex(0.3, 0.0));
+    ASSERT_EQ(v.vM, 1);
+    const Mode r = readback(blocktext(v));
+    EXPECT_EQ(r.vM, 1);
+    EXPECT_EQ(r.equal(v), 1);
+    EXPECT_EQ(r.cVfac.nel, 6);
+}
+
+// Damaged blocks whose counts disagree with the slab or with the fixed table lengths are
+// refused before anything is allocated or read out of bounds.
+TEST(ModeBlockDeathTest, CountsThatDisagreeWithTheFormat)
+{
+    ScopedTempDir tmp;
+    const Mode m = filmmode(TE, 0);  // three layers
+    const std::string text = blocktext(m);
+    const auto dies = [](const std::string& t, const char* msg) {
+        EXPECT_EXIT(readback(t), ::testing::ExitedWithCode(1),
+                    std::string("\nslamode: Mode: read: ") + msg + "\\.\n");
+    };
+    dies(withvalue(text, "N", "2147483647"), "piece count 2147483647, the slab has nx \\+ 2 = 3 layers");
+    dies(withvalue(text, "N", "0"), "piece count 0, the slab has nx \\+ 2 = 3 layers");
+    dies(withvalue(text, "nx", "2"), "slab of nx = 2 with 2 boundaries and 3 layer values");
+
+    Mode bad = m;
+    bad.fac = Dvector(5);
+    dies(blocktext(bad), "field map tables of different lengths");
+    bad = m;
+    for (Ivector* t : {&bad.zero, &bad.sfd, &bad.dnq, &bad.img, &bad.brv, &bad.evi}) *t = Ivector(4);
+    bad.fac = Dvector(4);
+    dies(blocktext(bad), "field map of 4 entries, not 6");
+    bad = m;
+    bad.cbeta = Cvector(1);
+    dies(blocktext(bad), "cbeta of 1 entries, not 2");
+    bad = m;
+    bad.vM = 1;
+    dies(blocktext(bad), "vectorial mode without its vectorial field map");
+}
+
+// A label whose eight characters are all set is cut to seven and terminated.
+TEST(ModeBlock, FullLabelIsTerminated)
+{
+    ScopedTempDir tmp;
+    std::string text = blocktext(filmmode(TE, 0));
+    const std::string ids = std::string("## ids ##\nT\nE\n0\n") + std::string(1, '\0') + "\n";
+    const size_t at = text.find(ids);
+    ASSERT_NE(at, std::string::npos);
+    const size_t end = text.find("## zero ##", at);
+    text.replace(at, end - at, "## ids ##\nA\nB\nC\nD\nE\nF\nG\nH\n");
+    const Mode r = readback(text);
+    EXPECT_EQ(std::string(r.ids), "ABCDEFG");
+}
+
 TEST(ModeBlock, LabelsInOrderAndConsoleForm)
 {
     const Mode m = filmmode(TE, 0);
