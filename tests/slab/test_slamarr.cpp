@@ -241,6 +241,48 @@ TEST(ModeSetFile, FileRoundTripAndAnnouncements)
     EXPECT_EQ(rd.equal(one), 1);
 }
 
+// A mode count that the stream does not back ends the read where the stream ends, before
+// any storage is made for it; so does a set file cut between two modes.
+TEST(ModeSetDeath, UnbackedCountStops)
+{
+    ScopedTempDir tmp;
+    ModeArray ma;
+    EXPECT_EXIT(
+        {
+            FILE* f = input("2147483647\n");
+            ma.read(f);
+        },
+        ExitedWithCode(1), "^slamarr: ModeArray: read: the stream ends before mode 0 of 2147483647\\.\n$");
+    ModeArray two;
+    ASSERT_EQ(modeanalysis(slab3(1.45, 1.5, 4.0, 1.45, 1.55), TE, two, 1), 2);
+    std::string text = written([&two](FILE* f) { two.write(f); });
+    text.replace(text.find("## num ##\n2\n"), 12, "## num ##\n3\n");
+    EXPECT_EXIT(
+        {
+            FILE* f = input(text);
+            ma.read(f);
+        },
+        ExitedWithCode(1), "ModeArray: read: the stream ends before mode 2 of 3\\.\n$");
+}
+
+// The listing of a set read back from a file whose label lines fill all eight characters
+// stops at the terminated label.
+TEST(ModeSetFile, ListingOfAFullLabel)
+{
+    ScopedTempDir tmp;
+    ModeArray one;
+    ASSERT_EQ(modeanalysis(slab3(1.45, 1.5, 1.0, 1.45, 1.55), TE, one, 1), 1);
+    std::string text = written([&one](FILE* f) { one.write(f); });
+    const size_t at = text.find("## ids ##\n");
+    text.replace(at, text.find("## zero ##", at) - at, "## ids ##\nA\nB\nC\nD\nE\nF\nG\nH\n");
+    writefile("sla01.sma", text);
+    ModeArray rd;
+    CaptureStderr();
+    rd.read('0', '1');
+    const std::string err = GetCapturedStderr();
+    EXPECT_EQ(err.substr(0, 31), "<< sla01.sma #1\n   (0) ABCDEFG,") << err;
+}
+
 TEST(ModeSetDeath, Errors)
 {
     ModeArray ma;
