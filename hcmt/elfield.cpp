@@ -1,0 +1,362 @@
+// Basis fields of HCMT elements, their integration supports, preparation for and
+// completion after a solve, and the element field.
+//
+// Basis function k is the element's field pattern times hat function k of its amplitude.
+// Its field components are the pattern's components times the hat value a; the
+// derivative quantities that enter Maxwell's equations include the derivative a' along
+// the element coordinate, and second derivatives of the pattern are replaced by its wave
+// equation (the slab mode equation, or the Helmholtz equation of the homogeneous medium).
+
+#include <cmath>
+
+#include "hcmt/cmt.h"
+#include "structure/beams.h"
+
+namespace {
+
+const Complex I(0.0, 1.0);
+
+inline void zero12(Complex* f)
+{
+    for (int i = 0; i < 12; ++i) f[i] = Complex(0.0, 0.0);
+}
+
+// A segment between the lines x = xa and x = xb over za <= z <= zb.
+inline Isegment cstseg(double za, double zb, double xa, double xb)
+{
+    Isegment s{};
+    s.za = za;
+    s.zb = zb;
+    s.lbt = CST;
+    s.lbcx = xa;
+    s.ubt = CST;
+    s.ubcx = xb;
+    return s;
+}
+
+// Boundary kinds of one side of a segment.
+struct Bd
+{
+    int t;
+    double cx, cz, r, sg;
+};
+inline Bd line(double x) { return Bd{CST, x, 0.0, 0.0, 0.0}; }
+inline Bd halfcircle(double cx, double cz, double r, double sg) { return Bd{CRV, cx, cz, r, sg}; }
+
+inline Isegment bdseg(double za, double zb, const Bd& lb, const Bd& ub)
+{
+    Isegment s{};
+    s.za = za;
+    s.zb = zb;
+    s.lbt = lb.t;
+    s.lbcx = lb.cx;
+    s.lbcz = lb.cz;
+    s.lbr = lb.r;
+    s.lbsg = lb.sg;
+    s.ubt = ub.t;
+    s.ubcx = ub.cx;
+    s.ubcz = ub.cz;
+    s.ubr = ub.r;
+    s.ubsg = ub.sg;
+    return s;
+}
+
+}  // namespace
+
+double HcmtElement::scoord(double x, double z) const
+{
+    switch (type) {
+    case MHF:
+    case MHB: return z;
+    case MVU:
+    case MVD: return x;
+    case SRC: {
+        const double dx = x - x0, dz = z - z0;
+        return std::sqrt(dx * dx + dz * dz);
+    }
+    case GBM: return (z - z0) * cal + (x - x0) * sal;
+    default: return 0.0;
+    }
+}
+
+void HcmtElement::el_fields(int k, double x, double z, Complex* f) const
+{
+    zero12(f);
+    if (type < MHF || type > RES) return;
+    if (type == RES) {
+        if (pol != TE) cmterror("HcmtElement::el_field: RES, TM not yet implemented");
+        const double dx = x - x0, dz = z - z0;
+        const double fEx = mode.field(EY, dx), fEz = mode.field(EY, dz);
+        const double gEx = rmode.field(EY, dx), gEz = rmode.field(EY, dz);
+        const double fHx = mode.field(HZ, dx), fHz = mode.field(HZ, dz);
+        const double gHx = rmode.field(HZ, dx), gHz = rmode.field(HZ, dz);
+        const double ey = fEx * gEz - gEx * fEz;
+        const double q = mode.betaq + rmode.betaq - k0 * k0 * (mode.wg.eps(dx) + mode.wg.eps(dz));
+        const double dz_ = fEx * gHz - gEx * fHz;  // invommu0 dEy/dz
+        const double dx_ = fHx * gEz - gHx * fEz;  // invommu0 dEy/dx
+        f[fcEy] = Complex(ey, 0.0);
+        f[fcHx] = Complex(0.0, -dz_);
+        f[fcHz] = Complex(0.0, dx_);
+        f[dzEy] = Complex(dz_ / invommu0, 0.0);
+        f[dxEy] = Complex(dx_ / invommu0, 0.0);
+        f[dzHxmdxHz] = Complex(0.0, -invommu0 * q * ey);
+        return;
+    }
+    const double s = scoord(x, z);
+    const double a = elf(k, s);
+    const double ap = d_elf(k, s);
+    if (a == 0.0 && ap == 0.0) return;
+
+    switch (type) {
+    case MHF:
+    case MHB: {
+        const double beta = d_beta;
+        const Complex e = expi(-beta * z);
+        const Complex g(ap, -beta * a);  // a' - i beta a
+        const double eps = mode.wg.eps(x);
+        const double w = beta * beta - k0 * k0 * eps;
+        if (pol == TE) {
+            const Complex pey = mode.cfield(EY, dir, x) * e;
+            const Complex phx = mode.cfield(HX, dir, x) * e;
+            const Complex phz = mode.cfield(HZ, dir, x) * e;
+            f[fcEy] = pey * a;
+            f[fcHx] = phx * a;
+            f[fcHz] = phz * a;
+            f[dzEy] = g * pey;
+            f[dxEy] = Complex(phz.im, -phz.re) * (a / invommu0);
+            f[dzHxmdxHz] = g * phx - Complex(-pey.im, pey.re) * (invommu0 * a * w);
+        } else {
+            const Complex phy = mode.cfield(HY, dir, x) * e;
+            const Complex pex = mode.cfield(EX, dir, x) * e;
+            const Complex pez = mode.cfield(EZ, dir, x) * e;
+            f[fcHy] = phy * a;
+            f[fcEx] = pex * a;
+            f[fcEz] = pez * a;
+            f[dzHy] = g * phy;
+            f[dxHy] = Complex(-pez.im, pez.re) * (eps * a / invomep0);
+            f[dzExmdxEz] = g * pex + Complex(-phy.im, phy.re) * (invomep0 * a * w / eps);
+        }
+        return;
+    }
+    case MVU:
+    case MVD: {
+        const double beta = d_beta;
+        const Complex e = expi(-beta * x);
+        const Complex g(ap, -beta * a);
+        const double eps = mode.wg.eps(z);
+        const double w = beta * beta - k0 * k0 * eps;
+        if (pol == TE) {
+            const Complex vey = mode.vertfield(EY, dir, z) * e;
+            const Complex vhx = mode.vertfield(HX, dir, z) * e;
+            const Complex vhz = mode.vertfield(HZ, dir, z) * e;
+            f[fcEy] = vey * a;
+            f[fcHx] = vhx * a;
+            f[fcHz] = vhz * a;
+            f[dzEy] = Complex(-vhx.im, vhx.re) * (a / invommu0);
+            f[dxEy] = g * vey;
+            f[dzHxmdxHz] = Complex(vey.im, -vey.re) * (invommu0 * a * w) - g * vhz;
+        } else {
+            const Complex vhy = mode.vertfield(HY, dir, z) * e;
+            const Complex vex = mode.vertfield(EX, dir, z) * e;
+            const Complex vez = mode.vertfield(EZ, dir, z) * e;
+            f[fcHy] = vhy * a;
+            f[fcEx] = vex * a;
+            f[fcEz] = vez * a;
+            f[dzHy] = Complex(vex.im, -vex.re) * (eps * a / invomep0);
+            f[dxHy] = g * vhy;
+            f[dzExmdxEz] = Complex(-vhy.im, vhy.re) * (invomep0 * a * w / eps) - g * vez;
+        }
+        return;
+    }
+    case SRC: {
+        if (pol != TE) cmterror("HcmtElement::el_field: SRC, TM not yet implemented");
+        const double dx = x - x0, dz = z - z0;
+        const double r = s;
+        // The Hankel function is singular at the centre.
+        if (kn * r <= 0.01) return;
+        const double theta = Complex(dx, dz).arg();
+        const Complex h = hankel_H_2(orda, kn * r);
+        const Complex hp = d_hankel_H_2(orda, kn * r);
+        const Complex e = expi(-ordd * theta);
+        const double r2 = r * r;
+        // d(H e)/dz and d(H e)/dx, without the angular factor e.
+        const Complex t1 = hp * (kn * dz / r) - I * h * (ordd * dx / r2);
+        const Complex t2 = hp * (kn * dx / r) + I * h * (ordd * dz / r2);
+        f[fcEy] = h * e * a;
+        f[fcHx] = Complex(0.0, -invommu0 * a) * t1 * e;
+        f[fcHz] = Complex(0.0, invommu0 * a) * t2 * e;
+        f[dzEy] = (h * (ap * dz / r) + t1 * a) * e;
+        f[dxEy] = (h * (ap * dx / r) + t2 * a) * e;
+        f[dzHxmdxHz] = Complex(0.0, invommu0) * (h * (kqnq * a) - hp * (kn * ap)) * e;
+        return;
+    }
+    case GBM: {
+        const double dx = x - x0, dz = z - z0;
+        const double v = dx * cal - dz * sal;
+        const Complex phi = gbm_phi(kn, width, v, s);
+        const Complex phs = gbm_dzphi(kn, width, v, s);
+        const Complex phv = gbm_dxphi(kn, width, v, s);
+        const Complex Dz = phs * cal - phv * sal;
+        const Complex Dx = phs * sal + phv * cal;
+        const double B = baB;
+        const Complex grad = Dz * cal + Dx * sal;  // derivative of the profile along s
+        if (pol == TE) {
+            f[fcEy] = phi * (B * a);
+            f[fcHx] = Complex(0.0, -invommu0 * B * a) * Dz;
+            f[fcHz] = Complex(0.0, invommu0 * B * a) * Dx;
+            f[dzEy] = (Dz * a + phi * (ap * cal)) * B;
+            f[dxEy] = (Dx * a + phi * (ap * sal)) * B;
+            f[dzHxmdxHz] = I * B * (phi * (a * nb * nb / invomep0) - grad * (invommu0 * ap));
+        } else {
+            const double fe = invomep0 / (nb * nb);
+            f[fcHy] = phi * (B * a);
+            f[fcEx] = Complex(0.0, fe * B * a) * Dz;
+            f[fcEz] = Complex(0.0, -fe * B * a) * Dx;
+            f[dzHy] = (Dz * a + phi * (ap * cal)) * B;
+            f[dxHy] = (Dx * a + phi * (ap * sal)) * B;
+            f[dzExmdxEz] = I * B * (grad * (fe * ap) - phi * (a / invommu0));
+        }
+        return;
+    }
+    default: return;
+    }
+}
+
+Cvector HcmtElement::el_field(int k, double x, double z) const
+{
+    Cvector f(12);
+    el_fields(k, x, z, f.m);
+    return f;
+}
+
+Complex HcmtElement::el_field(FKcp cp, int k, double x, double z) const
+{
+    if (type < MHF || type > RES) return Complex(0.0, 0.0);
+    if ((pol == TE) != (cp <= dzHxmdxHz)) return Complex(0.0, 0.0);
+    if (type != RES && std::fabs(elf(k, scoord(x, z))) < 1e-10) return Complex(0.0, 0.0);
+    Complex f[12];
+    el_fields(k, x, z, f);
+    return f[cp];
+}
+
+// ---------------------------------------------------------------- supports
+
+int HcmtElement::fillintsegs(int k, Isegment* lseg, Interval cwx, Interval cwz) const
+{
+    if (k < 0 || k > Ns) cmterror("HcmtElement::fillintsegs: k");
+    const double cwx0 = cwx.x0, cwx1 = cwx.x1, cwz0 = cwz.x0, cwz1 = cwz.x1;
+    switch (type) {
+    case MHF:
+    case MHB: {
+        const double X0 = std::fmax(cwx0, mext.x0), X1 = std::fmin(cwx1, mext.x1);
+        lseg[0] = cstseg(k == 0 ? cwz0 : sbeg.m[k], scen.m[k], X0, X1);
+        lseg[1] = cstseg(scen.m[k], k == Ns ? cwz1 : send.m[k], X0, X1);
+        return 2;
+    }
+    case MVU:
+    case MVD: {
+        const double Z0 = std::fmax(cwz0, mext.x0), Z1 = std::fmin(cwz1, mext.x1);
+        lseg[0] = cstseg(Z0, Z1, k == 0 ? cwx0 : sbeg.m[k], scen.m[k]);
+        lseg[1] = cstseg(Z0, Z1, scen.m[k], k == Ns ? cwx1 : send.m[k]);
+        return 2;
+    }
+    case SRC: {
+        int n = 0;
+        // The annulus ri <= r <= ro around the centre, in four pieces.
+        auto annulus = [&](double ri, double ro) {
+            lseg[n++] = bdseg(z0 - ro, z0 - ri, halfcircle(x0, z0, ro, -1.0), halfcircle(x0, z0, ro, 1.0));
+            lseg[n++] = bdseg(z0 - ri, z0 + ri, halfcircle(x0, z0, ro, -1.0), halfcircle(x0, z0, ri, -1.0));
+            lseg[n++] = bdseg(z0 - ri, z0 + ri, halfcircle(x0, z0, ri, 1.0), halfcircle(x0, z0, ro, 1.0));
+            lseg[n++] = bdseg(z0 + ri, z0 + ro, halfcircle(x0, z0, ro, -1.0), halfcircle(x0, z0, ro, 1.0));
+        };
+        const double rb = sbeg.m[k], rc = scen.m[k];
+        annulus(rb, rc);
+        if (k < Ns) {
+            annulus(rc, send.m[k]);
+        } else {
+            // The last hat function is 1 outside its node: the rest of the window.
+            lseg[n++] = bdseg(cwz0, z0 - rc, line(cwx0), line(cwx1));
+            lseg[n++] = bdseg(z0 - rc, z0 + rc, line(cwx0), halfcircle(x0, z0, rc, -1.0));
+            lseg[n++] = bdseg(z0 - rc, z0 + rc, halfcircle(x0, z0, rc, 1.0), line(cwx1));
+            lseg[n++] = bdseg(z0 + rc, cwz1, line(cwx0), line(cwx1));
+        }
+        return n;
+    }
+    case GBM: {
+        const double D = std::sqrt((cwx1 - cwx0) * (cwx1 - cwx0) + (cwz1 - cwz0) * (cwz1 - cwz0));
+        auto strip = [&](double sa, double sb) {
+            Isegment s{};
+            s.lbt = STL;
+            s.ubt = STL;
+            s.sa = sa;
+            s.sb = sb;
+            s.x0 = x0;
+            s.z0 = z0;
+            s.alpha = alpha;
+            s.set_za_zb_al(cwx, cwz);
+            return s;
+        };
+        lseg[0] = strip(k == 0 ? s0 - D : sbeg.m[k], scen.m[k]);
+        lseg[1] = strip(scen.m[k], k == Ns ? sN + D : send.m[k]);
+        return 2;
+    }
+    case RES: {
+        // The square of side mext around the centre, split at the core edges.
+        const double c0 = mext.x0, c1 = mext.x1, w = width;
+        lseg[0] = cstseg(z0 + c0, z0 - w, x0 + c0, x0 + c1);
+        lseg[1] = cstseg(z0 - w, z0 + w, x0 + c0, x0 - w);
+        lseg[2] = cstseg(z0 - w, z0 + w, x0 - w, x0 + w);
+        lseg[3] = cstseg(z0 - w, z0 + w, x0 + w, x0 + c1);
+        lseg[4] = cstseg(z0 + w, z0 + c1, x0 + c0, x0 + c1);
+        return 5;
+    }
+    default: return 0;
+    }
+}
+
+// ---------------------------------------------------------------- life cycle
+
+void HcmtElement::prepare(Interval cwx, Interval cwz)
+{
+    given = Ivector(Ns + 1);
+    given.init(0);
+    u = Cvector(Ns + 1);
+    if (type == MHB || type == MVD) {
+        u.m[Ns] = ain;
+        given.m[Ns] = 1;
+    } else if (type != RES) {
+        u.m[0] = ain;
+        given.m[0] = 1;
+    }
+    // Only the segments that each basis function uses are kept (at most 8 per function).
+    nseg = Ivector(Ns + 1);
+    segofs = Ivector(Ns + 1);
+    seg.clear();
+    seg.reserve(static_cast<size_t>(Ns + 1) * (type == SRC ? 8 : (type == RES ? 5 : 2)));
+    Isegment room[100];
+    for (int k = 0; k <= Ns; ++k) {
+        const int n = fillintsegs(k, room, cwx, cwz);
+        segofs.m[k] = static_cast<int>(seg.size());
+        nseg.m[k] = n;
+        seg.insert(seg.end(), room, room + n);
+    }
+}
+
+void HcmtElement::polish()
+{
+    aout = (type == MHB || type == MVD) ? u.m[0] : u.m[Ns];
+    std::vector<Isegment>().swap(seg);
+    segofs.strip();
+    nseg.strip();
+}
+
+Complex HcmtElement::field(Fcomp cp, double x, double z) const
+{
+    const FKcp c = fcomp2fkcp(cp);
+    Complex f(0.0, 0.0);
+    for (int k = 0; k <= Ns; ++k) {
+        if (u.m[k].re == 0.0 && u.m[k].im == 0.0) continue;
+        f += u.m[k] * el_field(c, k, x, z);
+    }
+    return f;
+}
