@@ -1,0 +1,273 @@
+// Interface preparation of the bidirectional solvers: overlap matrices of mode sets,
+// interface transfer matrices and their reuse, propagation factors.
+
+#include "bep/bepinterf.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include <Eigen/LU>
+
+#include "bep/bepfld.h"
+
+namespace {
+typedef std::complex<double> cplx;
+
+inline cplx sc(const Complex& z) { return cplx(z.re, z.im); }
+}  // namespace
+
+void bep_error(const char* fmt, int k)
+{
+    char m[200];
+    std::snprintf(m, sizeof(m), fmt, k);
+    bepfielderror(m);
+}
+
+bool bep_finite(const E_Cmatrix& m)
+{
+    const cplx* d = m.data();
+    for (Eigen::Index p = 0; p < m.size(); ++p)
+        if (!std::isfinite(d[p].real()) || !std::isfinite(d[p].imag())) return false;
+    return true;
+}
+
+bool bep_finite(const E_Cvector& v)
+{
+    for (Eigen::Index p = 0; p < v.size(); ++p)
+        if (!std::isfinite(v(p).real()) || !std::isfinite(v(p).imag())) return false;
+    return true;
+}
+
+E_Cmatrix bep_solveIminus(const E_Cmatrix& a, const E_Cmatrix& b)
+{
+    E_Cmatrix m = -a;
+    m.diagonal().array() += cplx(1.0, 0.0);
+    return Eigen::PartialPivLU<E_Cmatrix>(m).solve(b);
+}
+
+// The overlap matrix of one set is Hermitian: overlap(l, dl, m, dm) is the conjugate of
+// overlap(m, dm, l, dl), since 1/4 (E_l* x H_m + E_m x H_l*) . ez is. Only the pairs
+// l <= m are integrated; the blocks [[ff, fb], [bf, bb]] then give ff(m, l) = ff(l, m)*,
+// fb(m, l) = bf(l, m)*, bf(m, l) = fb(l, m)*, bb(m, l) = bb(l, m)*.
+E_Cmatrix bep_orthomat_inv(ModeArray& ma)
+{
+    const int n = ma.num;
+    E_Cmatrix o(2 * n, 2 * n);
+    Complex ff, fb, bf, bb;
+    for (int m = 0; m < n; ++m)
+        for (int l = 0; l <= m; ++l) {
+            bidir_overlaps(ma(l), ma(m), ff, fb, bf, bb);
+            o(l, m) = sc(ff);
+            o(l, n + m) = sc(fb);
+            o(n + l, m) = sc(bf);
+            o(n + l, n + m) = sc(bb);
+            if (l == m) continue;
+            o(m, l) = std::conj(sc(ff));
+            o(m, n + l) = std::conj(sc(bf));
+            o(n + m, l) = std::conj(sc(fb));
+            o(n + m, n + l) = std::conj(sc(bb));
+        }
+    if (n == 0) return o;
+    return Eigen::PartialPivLU<E_Cmatrix>(o).inverse();
+}
+
+E_Cmatrix bep_overlapmat(ModeArray& m2, ModeArray& m1)
+{
+    const int n2 = m2.num, n1 = m1.num;
+    E_Cmatrix o(2 * n2, 2 * n1);
+    Complex ff, fb, bf, bb;
+    for (int m = 0; m < n1; ++m)
+        for (int l = 0; l < n2; ++l) {
+            bidir_overlaps(m2(l), m1(m), ff, fb, bf, bb);
+            o(l, m) = sc(ff);
+            o(l, n1 + m) = sc(fb);
+            o(n2 + l, m) = sc(bf);
+            o(n2 + l, n1 + m) = sc(bb);
+        }
+    return o;
+}
+
+void bep_splitblocks(const E_Cmatrix& mm, const E_Cmatrix& mp, int nl, int nr, BepIfBlocks& b)
+{
+    b.mmff = mm.block(0, 0, nl, nr);
+    b.mmfb = mm.block(0, nr, nl, nr);
+    b.mmbf = mm.block(nl, 0, nl, nr);
+    b.mmbb = mm.block(nl, nr, nl, nr);
+    b.mpff = mp.block(0, 0, nr, nl);
+    b.mpfb = mp.block(0, nl, nr, nl);
+    b.mpbf = mp.block(nr, 0, nr, nl);
+    b.mpbb = mp.block(nr, nl, nr, nl);
+}
+
+void BepInterfaces::overlapinverses(ModeArray* marr, int nz)
+{
+    N = nz;
+    const int ns = N + 2;
+    idd.assign(ns, 0);
+    filld.assign(ns, 0);
+    dmat.assign(ns, E_Cmatrix());
+    for (int j = 0; j < ns; ++j) {
+        int found = -1;
+        for (int o = 0; o < j && found < 0; ++o)
+            if (filld[o] == 1 && marr[o].equal(marr[j]) == 1) found = o;
+        if (found >= 0) {
+            idd[j] = found;
+            continue;
+        }
+        dmat[j] = bep_orthomat_inv(marr[j]);
+        std::fputc('.', stderr);
+        idd[j] = j;
+        filld[j] = 1;
+    }
+}
+
+void BepInterfaces::interfaces(ModeArray* marr, const Cmatrix* tm_m, const Cmatrix* tm_p,
+                               const char* who)
+{
+    const int ni = N + 1;
+    id.assign(ni, 0);
+    fill.assign(ni, 0);
+    blk.assign(ni, BepIfBlocks());
+    for (int j = 0; j < ni; ++j) {
+        // Segments with the same inverse overlap matrix hold equal mode sets.
+        int reuse = 0;
+        for (int o = 0; o < j && reuse == 0; ++o) {
+            if (fill[o] != 1) continue;
+            const bool same = idd[o] == idd[j] && idd[o + 1] == idd[j + 1];
+            const bool mirr = idd[o] == idd[j + 1] && idd[o + 1] == idd[j];
+            if (mirr) reuse = -(o + 1);
+            else if (same) reuse = o + 1;
+        }
+        if (reuse != 0) {
+            id[j] = reuse;
+            continue;
+        }
+        const int nl = marr[j].num, nr = marr[j + 1].num;
+        if (tm_m != nullptr && tm_p != nullptr) {
+            // Supplied matrices: the blocks are cut out as submatrices, so that matrices
+            // too small for the two sets end in the block extraction.
+            BepIfBlocks& b = blk[j];
+            const Cmatrix& mm = tm_m[j];
+            const Cmatrix& mp = tm_p[j];
+            b.mmff = convEo(mm.submatrix(nl, nr, 0, 0));
+            b.mmfb = convEo(mm.submatrix(nl, nr, 0, nr));
+            b.mmbf = convEo(mm.submatrix(nl, nr, nl, 0));
+            b.mmbb = convEo(mm.submatrix(nl, nr, nl, nr));
+            b.mpff = convEo(mp.submatrix(nr, nl, 0, 0));
+            b.mpfb = convEo(mp.submatrix(nr, nl, 0, nl));
+            b.mpbf = convEo(mp.submatrix(nr, nl, nr, 0));
+            b.mpbb = convEo(mp.submatrix(nr, nl, nr, nl));
+        } else if (nl > 0 && nr > 0) {
+            const E_Cmatrix o = bep_overlapmat(marr[j + 1], marr[j]);
+            const E_Cmatrix mp = dinv(j + 1) * o;
+            const E_Cmatrix mm = dinv(j) * o.adjoint();
+            bep_splitblocks(mm, mp, nl, nr, blk[j]);
+        } else {
+            bep_splitblocks(E_Cmatrix::Zero(2 * nl, 2 * nr), E_Cmatrix::Zero(2 * nr, 2 * nl), nl,
+                            nr, blk[j]);
+        }
+        std::fputc('.', stderr);
+        const BepIfBlocks& b = blk[j];
+        if (!bep_finite(b.mmff) || !bep_finite(b.mmfb) || !bep_finite(b.mmbf) ||
+            !bep_finite(b.mmbb) || !bep_finite(b.mpff) || !bep_finite(b.mpfb) ||
+            !bep_finite(b.mpbf) || !bep_finite(b.mpbb)) {
+            char f[120];
+            std::snprintf(f, sizeof(f), "%s: interface %%d: singular overlap matrix", who);
+            bep_error(f, j);
+        }
+        id[j] = j + 1;
+        fill[j] = 1;
+    }
+}
+
+void BepInterfaces::propfactors(ModeArray* marr, const Dvector& hz)
+{
+    t.assign(N + 2, E_Cvector());
+    for (int i = 1; i <= N; ++i) {
+        const double len = hz(i) - hz(i - 1);
+        const int n = marr[i].num;
+        E_Cvector v(n);
+        for (int l = 0; l < n; ++l) v(l) = sc(marr[i](l).efac(FORW, len));
+        t[i] = v;
+    }
+}
+
+void BepInterfaces::releaseinverses()
+{
+    dmat.clear();
+    dmat.shrink_to_fit();
+}
+
+BepIfView BepInterfaces::at(int j) const
+{
+    const int k = (id[j] > 0) ? id[j] - 1 : -id[j] - 1;
+    const BepIfBlocks& b = blk[k];
+    if (id[j] > 0) return {&b.mmff, &b.mmfb, &b.mmbf, &b.mmbb, &b.mpff, &b.mpfb, &b.mpbf, &b.mpbb};
+    return {&b.mpff, &b.mpfb, &b.mpbf, &b.mpbb, &b.mmff, &b.mmfb, &b.mmbf, &b.mmbb};
+}
+
+BepSBlocks bep_ifscatter(const BepIfView& v)
+{
+    BepSBlocks j;
+    const E_Cmatrix& pff = *v.mpff;
+    const E_Cmatrix& pfb = *v.mpfb;
+    const E_Cmatrix& mbf = *v.mmbf;
+    const E_Cmatrix& mbb = *v.mmbb;
+    const Eigen::Index nl = pff.cols(), nr = pff.rows();
+    // (I - mpfb mmbf) [jff jfb] = [mpff, mpfb mmbb]
+    {
+        E_Cmatrix rhs(nr, nl + nr);
+        rhs.leftCols(nl) = pff;
+        rhs.rightCols(nr) = pfb * mbb;
+        const E_Cmatrix x = bep_solveIminus(pfb * mbf, rhs);
+        j.ff = x.leftCols(nl);
+        j.fb = x.rightCols(nr);
+    }
+    // (I - mmbf mpfb) [jbf jbb] = [mmbf mpff, mmbb]
+    {
+        E_Cmatrix rhs(nl, nl + nr);
+        rhs.leftCols(nl) = mbf * pff;
+        rhs.rightCols(nr) = mbb;
+        const E_Cmatrix x = bep_solveIminus(mbf * pfb, rhs);
+        j.bf = x.leftCols(nl);
+        j.bb = x.rightCols(nr);
+    }
+    return j;
+}
+
+BepSBlocks bep_combine(const BepSBlocks& K, const E_Cvector& t, const BepSBlocks& J,
+                       BepSBlocks* aux)
+{
+    // X = Kfb T, Y = Jbf T (columns scaled by the propagation factors).
+    const E_Cmatrix X = K.fb * t.asDiagonal();
+    const E_Cmatrix Y = J.bf * t.asDiagonal();
+    const Eigen::Index n0 = K.ff.cols(), nm = K.ff.rows(), nr = J.bb.cols();
+    BepSBlocks a;
+    {
+        // (I - X Y) [aff afb] = [Kff, X Jbb]
+        E_Cmatrix rhs(nm, n0 + nr);
+        rhs.leftCols(n0) = K.ff;
+        rhs.rightCols(nr) = X * J.bb;
+        const E_Cmatrix x = bep_solveIminus(X * Y, rhs);
+        a.ff = x.leftCols(n0);
+        a.fb = x.rightCols(nr);
+    }
+    {
+        // (I - Y X) [abf abb] = [Y Kff, Jbb]
+        E_Cmatrix rhs(nm, n0 + nr);
+        rhs.leftCols(n0) = Y * K.ff;
+        rhs.rightCols(nr) = J.bb;
+        const E_Cmatrix x = bep_solveIminus(Y * X, rhs);
+        a.bf = x.leftCols(n0);
+        a.bb = x.rightCols(nr);
+    }
+    BepSBlocks k;
+    const E_Cmatrix JffT = J.ff * t.asDiagonal();
+    const E_Cmatrix KbbT = K.bb * t.asDiagonal();
+    k.ff = JffT * a.ff;
+    k.fb = J.fb + JffT * a.fb;
+    k.bf = K.bf + KbbT * a.bf;
+    k.bb = KbbT * a.bb;
+    if (aux != nullptr) *aux = std::move(a);
+    return k;
+}

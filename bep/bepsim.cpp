@@ -1,0 +1,221 @@
+// Interface matrices and the driven bidirectional solver.
+//
+// Mode matching by projection: at an interface the field of one side, expanded in that
+// side's modes, is projected on the modes of the other side (overlaps
+// 1/4 int (E1* x H2 + E2 x H1*) . ez dx) and turned into amplitudes by the inverse of the
+// other side's own overlap matrix. The solver then builds, from the right end of the
+// structure to the left, the reflection matrix r[j] of every interface (backward
+// amplitudes leaving interface j to the left per forward amplitudes arriving from the
+// left, both at hz[j]; nothing comes back from the right end), and fills every
+// amplitude vector in one sweep from the left input to the right.
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include <Eigen/LU>
+
+#include "bep/bepfld.h"
+#include "bep/bepinterf.h"
+
+namespace {
+typedef std::complex<double> cplx;
+
+// Power scale of a mode: sqrt|P|; a mode that carries no power (or whose power is not a
+// number) keeps its own normalisation, scale 1, instead of dividing by zero.
+double powerscale(const Mode& m)
+{
+    const double p = std::sqrt(std::fabs(m.power()));
+    return (std::isfinite(p) && p > 0.0) ? p : 1.0;
+}
+
+E_Dvector powerscales(ModeArray& ma)
+{
+    E_Dvector p(ma.num);
+    for (int l = 0; l < ma.num; ++l) p(l) = powerscale(ma(l));
+    return p;
+}
+
+// " %d) " for equal mode counts, else " (%d-%d)) " (or with blanks around the dash).
+void printcounts(ModeArray* marr, int ns, bool blanks)
+{
+    int mn = marr[0].num, mx = marr[0].num;
+    for (int j = 1; j < ns; ++j) {
+        if (marr[j].num < mn) mn = marr[j].num;
+        if (marr[j].num > mx) mx = marr[j].num;
+    }
+    if (mn == mx) std::fprintf(stderr, " %d) ", mn);
+    else if (blanks) std::fprintf(stderr, " (%d - %d)) ", mn, mx);
+    else std::fprintf(stderr, " (%d-%d)) ", mn, mx);
+}
+}  // namespace
+
+void bep_printcounts(ModeArray* marr, int ns, bool blanks)
+{
+    printcounts(marr, ns, blanks);
+}
+
+// ---------------------------------------------------------------- free functions
+
+Cmatrix orthomat_inv(ModeArray& ma)
+{
+    return convEo(bep_orthomat_inv(ma));
+}
+
+Cmatrix overlapmat(ModeArray& m2, ModeArray& m1)
+{
+    return convEo(bep_overlapmat(m2, m1));
+}
+
+void transfermats(ModeArray& m1, ModeArray& m2, Cmatrix& mat1, Cmatrix& mat2)
+{
+    if (m1.num <= 0 || m2.num <= 0) return;
+    const E_Cmatrix o = bep_overlapmat(m2, m1);
+    mat2 = convEo(E_Cmatrix(bep_orthomat_inv(m2) * o));
+    mat1 = convEo(E_Cmatrix(bep_orthomat_inv(m1) * o.adjoint()));
+}
+
+void transfermats(ModeArray& m1, ModeArray& m2, Cmatrix& d1, Cmatrix& d2, Cmatrix& mat1,
+                  Cmatrix& mat2)
+{
+    if (m1.num <= 0 || m2.num <= 0) return;
+    const E_Cmatrix o = bep_overlapmat(m2, m1);
+    if (d2.r != o.rows() || d2.c != o.rows() || d1.r != o.cols() || d1.c != o.cols())
+        matrixerror("mult: dimensions");
+    mat2 = convEo(E_Cmatrix(convEo(d2) * o));
+    mat1 = convEo(E_Cmatrix(convEo(d1) * o.adjoint()));
+}
+
+void transfermats(ModeArray& m1, ModeArray& m2, Cmatrix& m1ff, Cmatrix& m1fb, Cmatrix& m1bf,
+                  Cmatrix& m1bb, Cmatrix& m2ff, Cmatrix& m2fb, Cmatrix& m2bf, Cmatrix& m2bb)
+{
+    if (m1.num <= 0 || m2.num <= 0) return;
+    const int n1 = m1.num, n2 = m2.num;
+    const E_Cmatrix o = bep_overlapmat(m2, m1);
+    BepIfBlocks b;
+    bep_splitblocks(bep_orthomat_inv(m1) * o.adjoint(), bep_orthomat_inv(m2) * o, n1, n2, b);
+    m1ff = convEo(b.mmff);
+    m1fb = convEo(b.mmfb);
+    m1bf = convEo(b.mmbf);
+    m1bb = convEo(b.mmbb);
+    m2ff = convEo(b.mpff);
+    m2fb = convEo(b.mpfb);
+    m2bf = convEo(b.mpbf);
+    m2bb = convEo(b.mpbb);
+}
+
+// ---------------------------------------------------------------- driven solver
+
+void BepField::bepsim(Cmatrix* tm_m, Cmatrix* tm_p)
+{
+    std::fputs("BEP (", stderr);
+    const int N = s.nz;
+    if (N < -1) bepfielderror("bepsim: nz < -1");
+    if (nums != N + 2) bepfielderror("bepsim: structure mismatch");
+    std::fprintf(stderr, "%d x", N + 2);
+    const int n0 = marr[0].num;
+    if (afr[0].nel != n0) bepfielderror("bepsim: dimensions 0");
+    abr[0] = Cvector(n0);
+    afl[0] = Cvector(n0);
+    abl[0] = Cvector(n0);
+    for (int i = 1; i <= N + 1; ++i) {
+        const int n = marr[i].num;
+        afl[i] = Cvector(n);
+        afr[i] = Cvector(n);
+        abl[i] = Cvector(n);
+        abr[i] = Cvector(n);
+    }
+    printcounts(marr, N + 2, false);
+
+    if (N == -1) {
+        // One homogeneous segment: the input is the field itself, referenced at z = 0.
+        afl[0] = afr[0];
+        afr[0] = Cvector(n0);
+        abl[0] = Cvector(n0);
+        abr[0] = Cvector(n0);
+        return;
+    }
+
+    // Inverse overlap matrices first: their sharing (idd) also tells which segments have
+    // equal mode sets, so that equal sets share one vector of power scales.
+    BepInterfaces ifc;
+    ifc.overlapinverses(marr, N);
+    std::vector<E_Dvector> p(N + 2);
+    for (int j = 0; j < N + 2; ++j) p[j] = (ifc.idd[j] == j) ? powerscales(marr[j]) : p[ifc.idd[j]];
+
+    const bool supplied = tm_m != nullptr && tm_p != nullptr;
+    ifc.interfaces(marr, supplied ? tm_m : nullptr, supplied ? tm_p : nullptr, "bepsim");
+    ifc.releaseinverses();
+    std::fputc(':', stderr);
+    ifc.propfactors(marr, s.hz);
+    if (N >= 1) std::fputc('.', stderr);
+
+    // Reflection matrices, from the right end (no backward wave in segment N+1) to the
+    // left.
+    std::vector<E_Cmatrix> r(N + 1);
+    {
+        const BepIfView v = ifc.at(N);
+        r[N] = bep_solveIminus((*v.mmbf) * (*v.mpfb), (*v.mmbf) * (*v.mpff));
+        if (!bep_finite(r[N])) bep_error("bepsim: interface %d: singular system", N);
+        std::fputc('.', stderr);
+    }
+    for (int i = N - 1; i >= 0; --i) {
+        const BepIfView v = ifc.at(i);
+        const E_Cvector& t = ifc.t[i + 1];
+        const E_Cmatrix trt = t.asDiagonal() * r[i + 1] * t.asDiagonal();
+        const E_Cmatrix S = *v.mmbf + (*v.mmbb) * trt;
+        r[i] = bep_solveIminus(S * (*v.mpfb), S * (*v.mpff));
+        if (!bep_finite(r[i])) bep_error("bepsim: interface %d: singular system", i);
+        std::fputc('.', stderr);
+    }
+
+    // Forward sweep in the modes' own normalisation.
+    E_Cvector fr = convEo(afr[0]).cwiseQuotient(p[0].cast<cplx>());
+    E_Cvector br = r[0] * fr;
+    r[0].resize(0, 0);
+    if (!bep_finite(br)) bep_error("bepsim: interface %d: amplitudes not finite", 0);
+    abr[0] = convEo(E_Cvector(br.cwiseProduct(p[0].cast<cplx>())));
+    for (int i = 1; i <= N; ++i) {
+        const BepIfView v = ifc.at(i - 1);
+        const E_Cvector& t = ifc.t[i];
+        const E_Cvector fl = (*v.mpff) * fr + (*v.mpfb) * br;
+        fr = t.cwiseProduct(fl);
+        br = r[i] * fr;
+        r[i].resize(0, 0);
+        const E_Cvector bl = t.cwiseProduct(br);
+        if (!bep_finite(fl) || !bep_finite(br)) bep_error("bepsim: interface %d: amplitudes not finite", i - 1);
+        const E_Cvector pi = p[i].cast<cplx>();
+        afl[i] = convEo(E_Cvector(fl.cwiseProduct(pi)));
+        afr[i] = convEo(E_Cvector(fr.cwiseProduct(pi)));
+        abr[i] = convEo(E_Cvector(br.cwiseProduct(pi)));
+        abl[i] = convEo(E_Cvector(bl.cwiseProduct(pi)));
+        std::fputc('.', stderr);
+    }
+    {
+        const BepIfView v = ifc.at(N);
+        const E_Cvector fl = (*v.mpff) * fr + (*v.mpfb) * br;
+        if (!bep_finite(fl)) bep_error("bepsim: interface %d: amplitudes not finite", N);
+        afl[N + 1] = convEo(E_Cvector(fl.cwiseProduct(p[N + 1].cast<cplx>())));
+    }
+    // afr[0] keeps the input: dividing by and multiplying with the same scale.
+    std::fputs(" Ok.\n", stderr);
+    const int nr = marr[N + 1].num;
+    abl[0] = Cvector(n0);
+    afl[0] = Cvector(n0);
+    abl[N + 1] = Cvector(nr);
+    afr[N + 1] = Cvector(nr);
+    abr[N + 1] = Cvector(nr);
+}
+
+void BepField::bepsim()
+{
+    bepsim(nullptr, nullptr);
+}
+
+void BepField::bepsim(Cvector& inp, Cvector& ref, Cvector& trans)
+{
+    setf(0, SBRIGHT, inp);
+    bepsim();
+    ref = b(0, SBRIGHT);
+    trans = f(s.nz + 1, SBLEFT);
+}
