@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "apps/pexil/ribwgdef.h"
@@ -33,10 +35,14 @@ namespace {
 
 const char* const USAGE = "Usage:\n\tpexil -w wavelength | -i <input file>\n";
 
-// A count as read: the value truncated to int, kept inside the int range.
-int tocount(double v)
+// A count as read: the value truncated to int, kept inside the int range; a value that
+// is no finite number (nan, inf) is no count at all.
+int tocount(const std::string& key, const std::string& val, double v)
 {
-    if (!(v > -2147483648.0)) return v != v ? 0 : -2147483647 - 1;
+    if (!std::isfinite(v)) {
+        pexilerror("parameters: " + key + " " + val + " is not a finite number of points");
+    }
+    if (!(v > -2147483648.0)) return -2147483647 - 1;
     if (!(v < 2147483647.0)) return 2147483647;
     return static_cast<int>(v);
 }
@@ -81,19 +87,64 @@ void setparam(const std::string& key, const std::string& val)
     else if (key == "d") p.d = v;
     else if (key == "lambda_min") p.lambda_min = v;
     else if (key == "lambda_max") p.lambda_max = v;
-    else if (key == "lambda_SweepNum") p.lam_sweepnum = tocount(v);
+    else if (key == "lambda_SweepNum") p.lam_sweepnum = tocount(key, val, v);
     else if (key == "devtype") setdevtype(val);
     else if (key == "hori_offset") p.hori_offset = v;
     else if (key == "vert_offset") p.vert_offset = v;
     else if (key == "npratio") p.npratio = v;
     else if (key == "pdwidth_min") p.pdwidth_min = v;
     else if (key == "pdwidth_max") p.pdwidth_max = v;
-    else if (key == "pdwidth_SweepNum") p.pdwidth_sweepnum = tocount(v);
+    else if (key == "pdwidth_SweepNum") p.pdwidth_sweepnum = tocount(key, val, v);
 }
 
 void checkindex(double n, const char* cond)
 {
     pexilrequire(n >= 1.0 && n <= 10.0, cond);
+}
+
+// Every real parameter is a finite number: a NaN passes every comparison below as
+// false, and would reach the solver as a wavelength or a boundary.
+void checkfinite(const phaseshifter& p)
+{
+    const struct {
+        const char* key;
+        double v;
+    } fields[] = {{"ns", p.ns},
+                  {"nf", p.nf},
+                  {"na", p.na},
+                  {"nab", p.nab},
+                  {"nc", p.nc},
+                  {"w", p.w},
+                  {"h", p.h},
+                  {"d", p.d},
+                  {"hc", p.hc},
+                  {"lambda_min", p.lambda_min},
+                  {"lambda_max", p.lambda_max},
+                  {"hori_offset", p.hori_offset},
+                  {"vert_offset", p.vert_offset},
+                  {"npratio", p.npratio},
+                  {"pdwidth_min", p.pdwidth_min},
+                  {"pdwidth_max", p.pdwidth_max}};
+    for (const auto& f : fields) {
+        if (!std::isfinite(f.v)) {
+            pexilerror(std::string("parameters: ") + f.key + " is not a finite number");
+        }
+    }
+}
+
+// Largest rib width, rib height and cover thickness, in wavelengths: no integrated
+// waveguide cross-section is larger, and the mode count and the solver's time grow with
+// the size in wavelengths, so that a typing error would otherwise run for hours.
+constexpr double MAXSIZE_WAVELENGTHS = 1000.0;
+
+void checksize(const char* key, double v, double lmin)
+{
+    const double bound = MAXSIZE_WAVELENGTHS * lmin;
+    if (v <= bound) return;
+    std::ostringstream msg;
+    msg << "parameters: " << key << " = " << v << " um is larger than " << MAXSIZE_WAVELENGTHS
+        << " wavelengths (" << bound << " um at lambda " << lmin << " um)";
+    pexilerror(msg.str());
 }
 
 }  // namespace
@@ -150,6 +201,11 @@ void parse_args(int argc, char** argv)
 void read_file(std::string name)
 {
     if (name.empty()) pexilerror("no sweep parameter file: option -i missing");
+    // A directory opens as a stream, but nothing can be read from it.
+    struct stat st;
+    if (stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        pexilerror("the sweep parameter file \"" + name + "\" is a directory");
+    }
     std::ifstream in(name);
     if (!in) pexilerror("cannot open the sweep parameter file \"" + name + "\"");
     std::string line;
@@ -168,6 +224,7 @@ void read_file(std::string name)
 void check_params()
 {
     const phaseshifter& p = psstruct;
+    checkfinite(p);
     pexilrequire(p.lam_sweepnum >= 1, "lambda_SweepNum>=1");
     pexilrequire(p.pdwidth_sweepnum >= 1, "pdwidth_SweepNum>=1");
     checkindex(p.ns, "1<=ns<=10");
@@ -180,8 +237,44 @@ void check_params()
     pexilrequire(p.h - p.d >= 0.0, "0<=h-d");
     pexilrequire(p.h - p.d < p.h, "h-d<h");
     pexilrequire(p.npratio >= 0.0, "npratio>=0");
+    // The wavelength range of the slab solver.
+    pexilrequire(p.lambda_min >= 0.001 && p.lambda_min <= 100.0, "0.001<=lambda_min<=100");
+    pexilrequire(p.lambda_max >= 0.001 && p.lambda_max <= 100.0, "0.001<=lambda_max<=100");
+    const double lmin = std::fmin(p.lambda_min, p.lambda_max);
+    checksize("w", p.w, lmin);
+    checksize("h", p.h, lmin);
+    checksize("hc", p.hc, lmin);
     if (p.iswrapped || p.ishoriz) check_hori_offset();
     if (p.iswrapped || !p.ishoriz) check_vert_offset();
+}
+
+void check_outputfile()
+{
+    struct stat out;
+    if (stat(outputfile.c_str(), &out) != 0) {
+        // Not there yet: it must be creatable; the trial file is removed again.
+        const int fd = open(outputfile.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (fd < 0) pexilerror("cannot open the sweep result file \"" + outputfile + "\"");
+        close(fd);
+        unlink(outputfile.c_str());
+        return;
+    }
+    struct stat in;
+    if (!filename.empty() && stat(filename.c_str(), &in) == 0 && in.st_dev == out.st_dev
+        && in.st_ino == out.st_ino) {
+        pexilerror("the sweep result file \"" + outputfile
+                   + "\" is the sweep parameter file: writing it would destroy the parameters");
+    }
+    if (S_ISDIR(out.st_mode)) {
+        pexilerror("the sweep result file \"" + outputfile + "\" is a directory");
+    }
+    // An existing regular file is opened for writing without truncation, which leaves it
+    // as it is; other files (a terminal, a pipe) are opened only at the end.
+    if (S_ISREG(out.st_mode)) {
+        const int fd = open(outputfile.c_str(), O_WRONLY);
+        if (fd < 0) pexilerror("cannot open the sweep result file \"" + outputfile + "\"");
+        close(fd);
+    }
 }
 
 void write_file(double* neff, double* w_eff)

@@ -19,6 +19,8 @@ int main(int argc, char** argv)
     std::cout << utils::wavelength << std::endl;
     utils::read_file(utils::filename);
     utils::check_params();
+    // The result file is written after the sweep; whether it can be is known before.
+    utils::check_outputfile();
 
     setup_sweep();
     const float ms = run_sweep(PEXIL_WORKERS);

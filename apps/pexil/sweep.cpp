@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <limits>
+#include <string>
 
 #include <pthread.h>
 #include <sys/time.h>
@@ -47,6 +48,12 @@ void setup_sweep()
     pdwidthstep = (nw == 1) ? 0.0 : (p.pdwidth_max - p.pdwidth_min) / (nw - 1);
     std::cout << lamstep << std::endl;
 
+    // nw * nl entries of 8 bytes: the count and the byte size must both fit a size_t
+    // (a wrapped size would allocate a few bytes and the sweep write far past them).
+    if (nl > 0 && static_cast<size_t>(nw) > SIZE_MAX / sizeof(double) / static_cast<size_t>(nl)) {
+        pexilerror("the sweep of " + std::to_string(nw) + " doped sizes times "
+                   + std::to_string(nl) + " wavelengths has more points than memory can hold");
+    }
     const size_t npts = static_cast<size_t>(nw) * static_cast<size_t>(nl);
     neff = static_cast<double*>(std::malloc(npts * sizeof(double)));
     w_eff = static_cast<double*>(std::malloc(static_cast<size_t>(nw) * sizeof(double)));

@@ -53,12 +53,19 @@ void parse_args(int argc, char** argv);
 [[noreturn]] void print_usage_error();
 
 // Reads the sweep parameter file into psstruct; every non-empty line is echoed on stdout.
-// A file that cannot be opened ends the program with status 1, an unknown devtype with
-// "Error Type: horizontal/vertical" and status 255.
+// A file that cannot be opened or is a directory, and a count that is no finite number,
+// end the program with status 1, an unknown devtype with "Error Type: horizontal/vertical"
+// and status 255.
 void read_file(std::string filename);
 // Ends the program with status 1 and the violated condition when psstruct cannot give a
-// sweep: counts, indices, rib geometry, npratio and the junction offsets.
+// sweep: non-finite values, counts, indices, rib geometry, npratio, the wavelength range
+// of the slab solver (0.001 .. 100 um), rib width, height and cover thickness of at most
+// 1000 of the shortest wavelengths, and the junction offsets.
 void check_params();
+// Before the sweep: ends the program with status 1 when the sweep result file outputfile
+// cannot be opened for writing, is a directory, or is the sweep parameter file filename
+// (same device and inode). Leaves an existing file as it is and creates none.
+void check_outputfile();
 // Writes the sweep result file outputfile: the two range lines, the realised sizes and
 // one line of effective indices per size. A file that cannot be opened ends the program
 // with status 1.

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "apps/pexil/ribwgdef.h"
@@ -24,6 +27,7 @@ protected:
     {
         psstruct = phaseshifter();
         utils::outputfile = "output.txt";
+        utils::filename = "";
     }
     ScopedTempDir tmp;
 
@@ -153,7 +157,7 @@ TEST_F(ParamFile, RecordCheckNamesTheViolatedCondition)
         {"1<=ns<=10", [](phaseshifter& p) { p.ns = 0.0; }},
         {"1<=nf<=10", [](phaseshifter& p) { p.nf = 10.5; }},
         {"1<=nc<=10", [](phaseshifter& p) { p.nc = 0.9; }},
-        {"1<=na<=10", [](phaseshifter& p) { p.na = std::nan(""); }},
+        {"1<=na<=10", [](phaseshifter& p) { p.na = 11.0; }},
         {"1<=nab<=10",
          [](phaseshifter& p) {
              p.ishoriz = true;
@@ -320,6 +324,146 @@ TEST_F(ParamFile, ResultFileLayout)
     utils::outputfile = "nodir/res.txt";
     EXPECT_EXIT(utils::write_file(ne, weff), ::testing::ExitedWithCode(1),
                 "cannot open the sweep result file \"nodir/res.txt\"");
+}
+
+// Regular expression matching the text s literally.
+std::string literal(const std::string& s)
+{
+    std::string re;
+    for (char c : s) {
+        if (std::string("\\.^$|()[]{}*+?").find(c) != std::string::npos) re += '\\';
+        re += c;
+    }
+    return re;
+}
+
+// A NaN or an infinity in any real field is named, before any other test can let it
+// through as false comparisons; a count that is no finite number is refused as it is read.
+TEST_F(ParamFile, NonFiniteValuesAreNamed)
+{
+    struct Field {
+        const char* key;
+        double phaseshifter::*m;
+    };
+    const Field fields[] = {{"ns", &phaseshifter::ns},
+                            {"nf", &phaseshifter::nf},
+                            {"na", &phaseshifter::na},
+                            {"nab", &phaseshifter::nab},
+                            {"nc", &phaseshifter::nc},
+                            {"w", &phaseshifter::w},
+                            {"h", &phaseshifter::h},
+                            {"d", &phaseshifter::d},
+                            {"hc", &phaseshifter::hc},
+                            {"lambda_min", &phaseshifter::lambda_min},
+                            {"lambda_max", &phaseshifter::lambda_max},
+                            {"hori_offset", &phaseshifter::hori_offset},
+                            {"vert_offset", &phaseshifter::vert_offset},
+                            {"npratio", &phaseshifter::npratio},
+                            {"pdwidth_min", &phaseshifter::pdwidth_min},
+                            {"pdwidth_max", &phaseshifter::pdwidth_max}};
+    for (const Field& f : fields) {
+        for (double bad : {std::nan(""), -HUGE_VAL}) {
+            SCOPED_TRACE(f.key);
+            psstruct = goodrecord();
+            psstruct.*f.m = bad;
+            EXPECT_EXIT(utils::check_params(), ::testing::ExitedWithCode(1),
+                        std::string("\npexil: parameters: ") + f.key + " is not a finite number\\.\n");
+        }
+    }
+    // Read from the file: the parameter of the issue, and the counts.
+    read("pdwidth_min nan\n");
+    EXPECT_TRUE(std::isnan(psstruct.pdwidth_min));
+    EXPECT_EXIT(read("lambda_SweepNum nan\n"), ::testing::ExitedWithCode(1),
+                "pexil: parameters: lambda_SweepNum nan is not a finite number of points\\.");
+    EXPECT_EXIT(read("pdwidth_SweepNum inf\n"), ::testing::ExitedWithCode(1),
+                "pexil: parameters: pdwidth_SweepNum inf is not a finite number of points\\.");
+}
+
+TEST_F(ParamFile, DirectoryIsNoParameterFile)
+{
+    ASSERT_EQ(mkdir("adir", 0755), 0);
+    EXPECT_EXIT(utils::read_file("adir"), ::testing::ExitedWithCode(1),
+                "\npexil: the sweep parameter file \"adir\" is a directory\\.\n");
+}
+
+// The wavelength range of the slab solver, and rib width, height and cover thickness of at
+// most 1000 of the shortest wavelengths: the bound is stated in the message.
+TEST_F(ParamFile, SizesBeyondAThousandWavelengthsAreRefused)
+{
+    struct Case {
+        void (*spoil)(phaseshifter&);
+        const char* msg;
+    };
+    const Case cases[] = {
+        {[](phaseshifter& p) { p.hc = 1e308; },
+         "parameters: hc = 1e+308 um is larger than 1000 wavelengths (1500 um at lambda 1.5 um)"},
+        {[](phaseshifter& p) { p.h = 1e4; },
+         "parameters: h = 10000 um is larger than 1000 wavelengths (1500 um at lambda 1.5 um)"},
+        {[](phaseshifter& p) { p.w = 1e6; },
+         "parameters: w = 1e+06 um is larger than 1000 wavelengths (1500 um at lambda 1.5 um)"},
+        {[](phaseshifter& p) {
+             p.lambda_max = 1.2;  // a downward sweep: the bound is that of its shortest wavelength
+             p.w = 1201.0;
+         },
+         "parameters: w = 1201 um is larger than 1000 wavelengths (1200 um at lambda 1.2 um)"},
+        {[](phaseshifter& p) { p.lambda_min = 0.0; }, "parameters: violated condition 0.001<=lambda_min<=100"},
+        {[](phaseshifter& p) { p.lambda_max = 150.0; }, "parameters: violated condition 0.001<=lambda_max<=100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.msg);
+        psstruct = goodrecord();
+        c.spoil(psstruct);
+        EXPECT_EXIT(utils::check_params(), ::testing::ExitedWithCode(1), "\npexil: " + literal(c.msg) + "\\.\n");
+    }
+    // The bound itself passes.
+    psstruct = goodrecord();
+    psstruct.w = 1500.0;
+    psstruct.hc = 1500.0;
+    utils::check_params();
+}
+
+// The result file is tried before the sweep: an unwritable path, a directory and the
+// parameter file itself (by name, hard link or symbolic link) are refused; an existing
+// file is left as it is and no file is left behind by the trial.
+TEST_F(ParamFile, ResultFileIsCheckedBeforeTheSweep)
+{
+    writefile("par.txt", "w 0.5\n");
+    utils::filename = "par.txt";
+    const auto refused = [](const std::string& out, const std::string& msg) {
+        utils::outputfile = out;
+        EXPECT_EXIT(utils::check_outputfile(), ::testing::ExitedWithCode(1),
+                    "\npexil: " + literal(msg) + "\\.\n");
+    };
+    const std::string same = " is the sweep parameter file: writing it would destroy the parameters";
+    refused("par.txt", "the sweep result file \"par.txt\"" + same);
+    refused("./par.txt", "the sweep result file \"./par.txt\"" + same);
+    ASSERT_EQ(link("par.txt", "hard.txt"), 0);
+    refused("hard.txt", "the sweep result file \"hard.txt\"" + same);
+    ASSERT_EQ(symlink("par.txt", "soft.txt"), 0);
+    refused("soft.txt", "the sweep result file \"soft.txt\"" + same);
+    refused("nodir/res.txt", "cannot open the sweep result file \"nodir/res.txt\"");
+    ASSERT_EQ(mkdir("adir", 0755), 0);
+    refused("adir", "the sweep result file \"adir\" is a directory");
+    EXPECT_EQ(readfile("par.txt"), "w 0.5\n");
+
+    utils::outputfile = "new.txt";
+    utils::check_outputfile();
+    EXPECT_FALSE(fileexists("new.txt"));
+    writefile("old.txt", "old results\n");
+    utils::outputfile = "old.txt";
+    utils::check_outputfile();
+    EXPECT_EQ(readfile("old.txt"), "old results\n");
+}
+
+// Counts whose product in bytes would wrap a size_t stop before anything is allocated.
+TEST_F(ParamFile, SweepTooLargeToHoldStops)
+{
+    psstruct = goodrecord();
+    psstruct.lam_sweepnum = 1263665316;
+    psstruct.pdwidth_sweepnum = 1824726041;
+    EXPECT_EXIT(setup_sweep(), ::testing::ExitedWithCode(1),
+                "\npexil: the sweep of 1824726041 doped sizes times 1263665316 wavelengths has more "
+                "points than memory can hold\\.\n");
 }
 
 }  // namespace

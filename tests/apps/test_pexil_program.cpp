@@ -1,5 +1,6 @@
 // The sweep program run as a subprocess on small parameter files.
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cmath>
@@ -224,6 +225,84 @@ TEST(PexilProgram, UnwritableResultFileStops)
     Outcome r = pexil("-i par.txt -o nodir/res.txt");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("\"nodir/res.txt\""), std::string::npos) << r.err;
+}
+
+// The example parameter file with the given lines replaced (by keyword) or added.
+std::string example(const std::vector<std::string>& changes)
+{
+    std::string text = readfile(std::string(std::getenv("WG_SOURCE_DIR")) + "/examples/phaseshifter.txt");
+    for (const std::string& c : changes) {
+        const std::string key = c.substr(0, c.find(' ') + 1);
+        const size_t at = text.rfind("\n" + key) != std::string::npos ? text.rfind("\n" + key) + 1
+                                                                      : std::string::npos;
+        if (at == std::string::npos) {
+            text += "\n" + c + "\n";
+        } else {
+            text.replace(at, text.find('\n', at) - at, c);
+        }
+    }
+    return text;
+}
+
+// Hostile parameters stop before the sweep with status 1, a message naming the problem
+// and no result file: counts whose byte size would wrap, non-finite values, sizes beyond
+// a thousand wavelengths, a directory as parameter file.
+TEST(PexilProgram, HostileParametersStopBeforeTheSweep)
+{
+    ScopedTempDir tmp;
+    ASSERT_NE(std::getenv("WG_SOURCE_DIR"), nullptr);
+    struct Case {
+        std::vector<std::string> changes;
+        const char* msg;
+    };
+    const Case cases[] = {
+        {{"lambda_SweepNum 1263665316", "pdwidth_SweepNum 1824726041"},
+         "pexil: the sweep of 1824726041 doped sizes times 1263665316 wavelengths has more points "
+         "than memory can hold."},
+        {{"pdwidth_min nan"}, "pexil: parameters: pdwidth_min is not a finite number."},
+        {{"pdwidth_max nan"}, "pexil: parameters: pdwidth_max is not a finite number."},
+        {{"lambda_min nan"}, "pexil: parameters: lambda_min is not a finite number."},
+        {{"hc 1e308"}, "pexil: parameters: hc = 1e+308 um is larger than 1000 wavelengths (1500 um "
+                       "at lambda 1.5 um)."},
+        {{"h 1e4"}, "pexil: parameters: h = 10000 um is larger than 1000 wavelengths"},
+        {{"w 1e6"}, "pexil: parameters: w = 1e+06 um is larger than 1000 wavelengths"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.msg);
+        writefile("par.txt", example(c.changes));
+        Outcome r = pexil("-i par.txt -o res.txt");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.msg), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("ZIVAZ"), std::string::npos);
+        EXPECT_FALSE(fileexists("res.txt"));
+    }
+    ASSERT_EQ(mkdir("adir", 0755), 0);
+    Outcome r = pexil("-i adir");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("pexil: the sweep parameter file \"adir\" is a directory."), std::string::npos)
+        << r.err;
+}
+
+// The result file is tried before the sweep: 100000 sizes towards an unwritable path stop
+// at once, and a result file that is the parameter file is refused, the file unchanged.
+TEST(PexilProgram, ResultFileRefusedBeforeTheSweep)
+{
+    ScopedTempDir tmp;
+    writefile("par.txt", example({"pdwidth_SweepNum 100000"}));
+    Outcome r = pexil("-i par.txt -o nodir/res.txt");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot open the sweep result file \"nodir/res.txt\""), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("ZIVAZ"), std::string::npos);
+
+    const std::string par = example({"lambda_SweepNum 1", "pdwidth_SweepNum 1"});
+    writefile("same.txt", par);
+    r = pexil("-i same.txt -o same.txt");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("pexil: the sweep result file \"same.txt\" is the sweep parameter file"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(readfile("same.txt"), par);
 }
 
 }  // namespace
