@@ -216,6 +216,8 @@ public:
     void info() const;
     // Component cp (EX..HZ) of the element's field at (x, z).
     Complex field(Fcomp cp, double x, double z) const;
+    // The six components EX..HZ at (x, z) into f[0..5], as field gives them.
+    void fields(double x, double z, Complex* f) const;
 
 private:
     Interval mext;      // transverse extent of the mode(s)
@@ -241,6 +243,116 @@ private:
     double scoord(double x, double z) const;
     // Checks a finished grid: strictly increasing nodes.
     void checkgrid(const char* where) const;
+    // The hat functions that can be nonzero at s: kb .. ke.
+    void hatrange(double s, int& kb, int& ke) const;
+};
+
+// Positive nodes t_k and weights w_k of the 10-point Gauss-Legendre rule on [-1, 1]
+// (k = 0..4, the rule takes t_k and -t_k with the same weight): the quadrature of the
+// circuit integrals and the mode overlaps.
+extern const double GL10_T[5];
+extern const double GL10_W[5];
+
+// The circuit of hybrid coupled mode theory: a structure in the x-z plane, one
+// polarisation, the vacuum wavelength, a rectangular computational window cwx x cwz, the
+// quadrature density nispwl and the basis elements whose superposition is the field.
+// The user adds elements, sets the incoming amplitudes ain of the fed ones (on the element
+// before adding it, or through the element access), solves, and evaluates.
+class HcmtField
+{
+public:
+    SegWgStruct str;    // the structure: the permittivity at every point
+    Polarization pol;   // TE (fields Ey, Hx, Hz) or TM (fields Hy, Ex, Ez)
+    double lambda;      // vacuum wavelength
+    double k0;          // 2 pi / lambda
+    double invommu0;    // 1/(omega mu0)
+    double invomep0;    // 1/(omega eps0)
+    Interval cwx, cwz;  // computational window
+    int nispwl;         // quadrature parts per wavelength
+    int nel;            // number of elements
+    std::vector<HcmtElement> evec;  // the elements; index = position of addition
+    // Working storage of the last solve: per coefficient number its element, its basis
+    // function within the element and its value.
+    int NumU;
+    Ivector U_bfi;
+    Ivector U_eli;
+    Cvector U_val;
+    int cckernel;       // 1: Galerkin kernel, 0: variational kernel
+
+    // A positive wavelength, a positive nispwl and a window of positive extent in both
+    // directions are required.
+    HcmtField(SegWgStruct s, Polarization p, double wl, Interval Cwx, Interval Cwz, int Nispwl);
+    // Copies hold the problem and its elements, not the working storage of a solve.
+    HcmtField(const HcmtField& f);
+    HcmtField& operator=(const HcmtField& f);
+    ~HcmtField() = default;
+
+    // Removes all elements.
+    void clear();
+    // Element i; an index outside 0..nel-1 ends with "HcmtField: () out of range".
+    HcmtElement& operator()(int i);
+    HcmtElement operator()(int i) const;
+    // Appends a copy of fe (same polarisation, and the circuit's k0 unless fe is a
+    // resonator); returns its index.
+    int addcf(HcmtElement fe);
+    // Appends the channel of a forward (t = MHF or MVU) and a backward mode element of m on
+    // [s_0, s_n] with the step d_s, partners of each other; their indices in mif, mib.
+    void addchannel(HcmtBft t, Mode m, double s_0, double s_n, double d_s, int& mif, int& mib);
+
+    // System integrals over pairs of coefficient numbers (l, m): entry 0 belongs to the
+    // weight l and the residual of m, entry 1 to the exchanged pair.
+    Cvector fkernel(int l, int m, double x, double z) const;
+    Cvector fpintegx(int l, int m, double xa, double xb, double z) const;
+    Cvector fintegx(int l, int m, double xa, double xb, double z) const;
+    Cvector fpinteg(int l, int m, const Isegment& lseg, const Isegment& mseg, double za, double zb) const;
+    Cvector finteg(int l, int m, const Isegment& lseg, const Isegment& mseg) const;
+    // Boundary terms of the variational form.
+    Cvector btbeval(int l, int m) const;
+    Complex btreval(int l) const;
+
+    // Galerkin solve and variational solve; the coefficients go into the elements, each
+    // element's aout is set.
+    void solve();
+    void varsolve();
+
+    // The field: the sum of the element fields; on an npx x npz grid over wx x wz (ends
+    // included, z outer).
+    Complex field(Fcomp cp, double x, double z) const;
+    Cmatrix field(Fcomp cp, Interval wx, int npx, Interval wz, int npz) const;
+    // Global phase: every coefficient times exp(i phi); the principal component made real
+    // and positive at (x, z), or at the grid point of largest intensity.
+    void adjustphase(double phi);
+    void adjustphase(double x, double z);
+    void adjustphase(double xbeg, double xend, double zbeg, double zend, int numx, int numz);
+    // Amplitude of the slab mode m (direction d) on the line z = const, and of m as a mode
+    // travelling along x on the line x = const; their integrands.
+    Complex overlap_x(const Mode& m, Propdir d, double z) const;
+    Complex overlap_z(const Mode& m, Propdir d, double x) const;
+    Complex ovlkernel_x(const Mode& m, Propdir d, double x, double z) const;
+    Complex ovlkernel_z(const Mode& m, Propdir d, double x, double z) const;
+    // Plot script "pl<afo><F><c><ext0><ext1>I.m" of one component, and the field viewer
+    // script "fld<ext0><ext1>A.m".
+    void plot(Fcomp cp, Afo foa, double xbeg, double xend, double zbeg, double zend, int npx, int npz,
+              char ext0, char ext1) const;
+    void viewer(double xbeg, double xend, double zbeg, double zend, int npx, int npz, char ext0,
+                char ext1) const;
+
+private:
+    // Integrand pair at (x, z) with the permittivity eps there; the x-quadrature takes
+    // the permittivity of its layer, or looks it up at every node for eps NaN.
+    void kernel(int l, int m, double x, double z, double eps, Complex& r0, Complex& r1) const;
+    void integx(int l, int m, double xa, double xb, double z, Complex& r0, Complex& r1) const;
+    void pintegx(int l, int m, double xa, double xb, double z, double eps, Complex& r0,
+                 Complex& r1) const;
+    void integz(int l, int m, const Isegment& lseg, const Isegment& mseg, Complex& r0,
+                Complex& r1) const;
+    void pintegz(int l, int m, const Isegment& lseg, const Isegment& mseg, double za, double zb,
+                 Complex& r0, Complex& r1) const;
+    // Numbering, listing, assembly and solution shared by both solvers.
+    void solver(int variational);
+    void listing(int variational) const;
+    // The six components EX..HZ of the field at (x, z).
+    void fields(double x, double z, Complex* f) const;
 };
 
 // Classic coupled mode theory of a coupled slab cpwg from the modes umode of its

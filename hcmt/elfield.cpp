@@ -350,13 +350,57 @@ void HcmtElement::polish()
     nseg.strip();
 }
 
+void HcmtElement::hatrange(double s, int& kb, int& ke) const
+{
+    if (type == RES || Ns < 2) {
+        kb = 0;
+        ke = Ns;
+        return;
+    }
+    // Nodes increase strictly: the hats around the interval [scen_j, scen_j+1) that holds
+    // s, one more on each side for the rounding of the support ends.
+    int lo = 0, hi = Ns;
+    if (s < scen.m[0]) hi = 0;
+    else if (s >= scen.m[Ns]) lo = Ns;
+    while (hi - lo > 1) {
+        const int mid = (lo + hi) / 2;
+        if (scen.m[mid] <= s) lo = mid;
+        else hi = mid;
+    }
+    kb = lo > 0 ? lo - 1 : 0;
+    ke = lo + 2 < Ns ? lo + 2 : Ns;
+}
+
 Complex HcmtElement::field(Fcomp cp, double x, double z) const
 {
     const FKcp c = fcomp2fkcp(cp);
     Complex f(0.0, 0.0);
-    for (int k = 0; k <= Ns; ++k) {
+    int kb, ke;
+    hatrange(scoord(x, z), kb, ke);
+    for (int k = kb; k <= ke; ++k) {
         if (u.m[k].re == 0.0 && u.m[k].im == 0.0) continue;
         f += u.m[k] * el_field(c, k, x, z);
     }
     return f;
+}
+
+void HcmtElement::fields(double x, double z, Complex* f) const
+{
+    for (int c = 0; c < 6; ++c) f[c] = Complex(0.0, 0.0);
+    if (type < MHF || type > RES) return;
+    // Field quantity of each component EX..HZ for the element's polarisation.
+    static const int te[6] = {-1, fcEy, -1, fcHx, -1, fcHz};
+    static const int tm[6] = {fcEx, -1, fcEz, -1, fcHy, -1};
+    const int* q = (pol == TE) ? te : tm;
+    const double s = scoord(x, z);
+    int kb, ke;
+    hatrange(s, kb, ke);
+    Complex b[12];
+    for (int k = kb; k <= ke; ++k) {
+        if (u.m[k].re == 0.0 && u.m[k].im == 0.0) continue;
+        if (type != RES && std::fabs(elf(k, s)) < 1e-10) continue;
+        el_fields(k, x, z, b);
+        for (int c = 0; c < 6; ++c)
+            if (q[c] >= 0) f[c] += u.m[k] * b[q[c]];
+    }
 }

@@ -1,0 +1,483 @@
+// The HCMT circuit: set-up and element list, the system integrals of the Galerkin and the
+// variational forms, the two solvers.
+
+#include <cmath>
+#include <cstdio>
+
+#include <Eigen/Cholesky>
+
+#include "hcmt/cmt.h"
+#include "numerics/eigenconv.h"
+#include "numerics/physconst.h"
+
+// Roots of the Legendre polynomial P_10 in (0, 1) and the weights 2 / ((1 - t^2) P_10'(t)^2),
+// found by Newton iteration on the three-term recurrence.
+const double GL10_T[5] = {0.14887433898163122, 0.43339539412924716, 0.6794095682990244,
+                          0.8650633666889845, 0.9739065285171717};
+const double GL10_W[5] = {0.2955242247147529, 0.26926671930999624, 0.21908636251598207,
+                          0.14945134915058053, 0.06667134430868803};
+
+namespace {
+
+const char* const DASHES = "----------------------------------------------------------------------------\n";
+
+// Number of quadrature parts of [a, b] at nispwl parts per wavelength: at least 1 for
+// any positive length, 0 for b <= a.
+int parts(double nispwl, double a, double b, double lambda)
+{
+    if (!(b > a)) return 0;
+    const double n = std::ceil(nispwl * (b - a) / lambda);
+    if (!(n <= 1e8)) cmterror("HcmtField: integration range too long");
+    return static_cast<int>(n);
+}
+
+// Bounds of a segment along x: where its boundaries can lie at any z.
+void xbounds(const Isegment& s, double& lo, double& hi)
+{
+    switch (s.lbt) {
+    case CST: lo = s.lbcx; break;
+    case CRV: lo = s.lbcx - std::fabs(s.lbr); break;
+    case STL: lo = s.cwx0; break;
+    default: lo = 0.0; break;
+    }
+    switch (s.ubt) {
+    case CST: hi = s.ubcx; break;
+    case CRV: hi = s.ubcx + std::fabs(s.ubr); break;
+    case STL: hi = s.cwx1; break;
+    default: hi = 0.0; break;
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- set-up
+
+HcmtField::HcmtField(SegWgStruct s, Polarization p, double wl, Interval Cwx, Interval Cwz, int Nispwl)
+    : str(s), pol(p), lambda(wl), cwx(Cwx), cwz(Cwz), nispwl(Nispwl), nel(0), NumU(0), cckernel(1)
+{
+    // The integrals need a positive density and an area to integrate over; without them
+    // a solve would only fail late, at the Cholesky factorisation.
+    if (!(wl > 0.0)) cmterror("HcmtField: wavelength <= 0");
+    if (Nispwl <= 0) cmterror("HcmtField: nispwl <= 0");
+    if (!(Cwx.x1 > Cwx.x0) || !(Cwz.x1 > Cwz.x0)) cmterror("HcmtField: empty window");
+    k0 = TWOPI / wl;
+    invommu0 = INVOMMU0_PER_LAMBDA * wl;
+    invomep0 = INVOMEP0_PER_LAMBDA * wl;
+}
+
+HcmtField::HcmtField(const HcmtField& f)
+    : str(f.str), pol(f.pol), lambda(f.lambda), k0(f.k0), invommu0(f.invommu0), invomep0(f.invomep0),
+      cwx(f.cwx), cwz(f.cwz), nispwl(f.nispwl), nel(f.nel), evec(f.evec), NumU(0), cckernel(1)
+{
+}
+
+HcmtField& HcmtField::operator=(const HcmtField& f)
+{
+    if (this == &f) return *this;
+    str = f.str;
+    pol = f.pol;
+    lambda = f.lambda;
+    k0 = f.k0;
+    invommu0 = f.invommu0;
+    invomep0 = f.invomep0;
+    cwx = f.cwx;
+    cwz = f.cwz;
+    nispwl = f.nispwl;
+    nel = f.nel;
+    evec = f.evec;
+    return *this;
+}
+
+void HcmtField::clear()
+{
+    evec.clear();
+    nel = 0;
+}
+
+HcmtElement& HcmtField::operator()(int i)
+{
+    if (i < 0 || i >= nel) cmterror("HcmtField: () out of range");
+    return evec[i];
+}
+
+HcmtElement HcmtField::operator()(int i) const
+{
+    if (i < 0 || i >= nel) cmterror("HcmtField: () out of range");
+    return evec[i];
+}
+
+int HcmtField::addcf(HcmtElement fe)
+{
+    if (std::fabs(fe.k0 - k0) > 1e-10 && fe.type != RES) cmterror("HcmtField::addcf: wavelength mismatch");
+    if (fe.pol != pol) cmterror("HcmtField::addcf: polarization mismatch");
+    evec.push_back(fe);
+    nel = static_cast<int>(evec.size());
+    return nel - 1;
+}
+
+void HcmtField::addchannel(HcmtBft t, Mode m, double s_0, double s_n, double d_s, int& mif, int& mib)
+{
+    HcmtBft tb;
+    if (t == MHF) tb = MHB;
+    else if (t == MVU) tb = MVD;
+    else cmterror("HcmtField, addchannel, type");
+    const HcmtElement f(t, m, s_0, s_n, d_s);
+    const HcmtElement b(tb, m, s_0, s_n, d_s);
+    mif = addcf(f);
+    mib = addcf(b);
+    evec[mif].recEli = mib;
+    evec[mib].recEli = mif;
+}
+
+// ---------------------------------------------------------------- system integrals
+
+void HcmtField::kernel(int l, int m, double x, double z, double eps, Complex& r0, Complex& r1) const
+{
+    Complex lf[12], mfs[12];
+    evec[U_bfi.m[l]].el_fields(U_eli.m[l], x, z, lf);
+    const Complex* mf = lf;
+    if (m != l) {
+        evec[U_bfi.m[m]].el_fields(U_eli.m[m], x, z, mfs);
+        mf = mfs;
+    }
+    const double Y = eps / invomep0, Z = 1.0 / invommu0;
+    // Maxwell residuals (exp(i omega t)) and their weights, by polarisation.
+    auto mi = [](const Complex& c, double f) { return Complex(c.im * f, -c.re * f); };  // -i f c
+    Complex ra[2], rx[2], rz[2];
+    const Complex* fs[2] = {lf, mf};
+    if (pol == TE) {
+        for (int i = 0; i < 2; ++i) {
+            const Complex* f = fs[i];
+            ra[i] = f[dzHxmdxHz] + mi(f[fcEy], Y);
+            rx[i] = f[dzEy] + mi(f[fcHx], Z);
+            rz[i] = -f[dxEy] + mi(f[fcHz], Z);
+        }
+    } else {
+        for (int i = 0; i < 2; ++i) {
+            const Complex* f = fs[i];
+            ra[i] = -f[dzExmdxEz] + mi(f[fcHy], Z);
+            rx[i] = -f[dzHy] + mi(f[fcEx], Y);
+            rz[i] = f[dxHy] + mi(f[fcEz], Y);
+        }
+    }
+    const int wa = (pol == TE) ? fcEy : fcHy, wx = (pol == TE) ? fcHx : fcEx, wz = (pol == TE) ? fcHz : fcEz;
+    if (cckernel == 1) {
+        r0 = lf[wa].conjmult(ra[1]) + lf[wx].conjmult(rx[1]) + lf[wz].conjmult(rz[1]);
+        r1 = mf[wa].conjmult(ra[0]) + mf[wx].conjmult(rx[0]) + mf[wz].conjmult(rz[0]);
+    } else if (pol == TE) {
+        r0 = lf[wa] * ra[1] - lf[wx] * rx[1] - lf[wz] * rz[1];
+        r1 = mf[wa] * ra[0] - mf[wx] * rx[0] - mf[wz] * rz[0];
+    } else {
+        r0 = -(lf[wa] * ra[1]) + lf[wx] * rx[1] + lf[wz] * rz[1];
+        r1 = -(mf[wa] * ra[0]) + mf[wx] * rx[0] + mf[wz] * rz[0];
+    }
+}
+
+void HcmtField::pintegx(int l, int m, double xa, double xb, double z, double eps, Complex& r0,
+                        Complex& r1) const
+{
+    r0 = Complex(0.0, 0.0);
+    r1 = Complex(0.0, 0.0);
+    const int n = parts(nispwl, xa, xb, lambda);
+    const double h = (xb - xa) / n;
+    for (int p = 0; p < n; ++p) {
+        const double a = xa + p * h;
+        const double c = 0.5 * (a + (a + h)), r = 0.5 * ((a + h) - a);
+        Complex s0(0.0, 0.0), s1(0.0, 0.0);
+        for (int k = 0; k < 5; ++k) {
+            Complex p0, p1, q0, q1;
+            const double xp = c + GL10_T[k] * r, xm = c - GL10_T[k] * r;
+            kernel(l, m, xp, z, std::isnan(eps) ? str.eps(xp, z) : eps, p0, p1);
+            kernel(l, m, xm, z, std::isnan(eps) ? str.eps(xm, z) : eps, q0, q1);
+            s0 += (p0 + q0) * GL10_W[k];
+            s1 += (p1 + q1) * GL10_W[k];
+        }
+        r0 += s0 * r;
+        r1 += s1 * r;
+    }
+}
+
+void HcmtField::integx(int l, int m, double xa, double xb, double z, Complex& r0, Complex& r1) const
+{
+    r0 = Complex(0.0, 0.0);
+    r1 = Complex(0.0, 0.0);
+    if (xb - xa < 1e-8) return;
+    const Waveguide& wg = str(str.segidx(z));
+    int ly = wg.layeridx(xa + 1e-8);
+    while (xa < xb - 1e-8) {
+        const double top = (ly <= wg.nx) ? wg.hx.m[ly] : 1e20;
+        const double x1 = std::fmin(top, xb);
+        Complex p0, p1;
+        pintegx(l, m, xa, x1, z, wg.eps(ly), p0, p1);
+        r0 += p0;
+        r1 += p1;
+        xa = x1;
+        ++ly;
+    }
+}
+
+void HcmtField::pintegz(int l, int m, const Isegment& lseg, const Isegment& mseg, double za, double zb,
+                        Complex& r0, Complex& r1) const
+{
+    r0 = Complex(0.0, 0.0);
+    r1 = Complex(0.0, 0.0);
+    const int n = parts(nispwl, za, zb, lambda);
+    const double h = (zb - za) / n;
+    auto atz = [&](double z, Complex& a0, Complex& a1) {
+        const double xlo = std::fmax(lseg.lbxpos(z), mseg.lbxpos(z));
+        const double xhi = std::fmin(lseg.ubxpos(z), mseg.ubxpos(z));
+        integx(l, m, xlo, xhi, z, a0, a1);
+    };
+    for (int p = 0; p < n; ++p) {
+        const double a = za + p * h;
+        const double c = 0.5 * (a + (a + h)), r = 0.5 * ((a + h) - a);
+        Complex s0(0.0, 0.0), s1(0.0, 0.0);
+        for (int k = 0; k < 5; ++k) {
+            Complex p0, p1, q0, q1;
+            atz(c + GL10_T[k] * r, p0, p1);
+            atz(c - GL10_T[k] * r, q0, q1);
+            s0 += (p0 + q0) * GL10_W[k];
+            s1 += (p1 + q1) * GL10_W[k];
+        }
+        r0 += s0 * r;
+        r1 += s1 * r;
+    }
+}
+
+void HcmtField::integz(int l, int m, const Isegment& lseg, const Isegment& mseg, Complex& r0,
+                       Complex& r1) const
+{
+    r0 = Complex(0.0, 0.0);
+    r1 = Complex(0.0, 0.0);
+    double za = std::fmax(lseg.za, mseg.za);
+    const double zb = std::fmin(lseg.zb, mseg.zb);
+    if (zb - za < 1e-8) return;
+    // Segments whose x-ranges cannot meet contribute nothing at any z.
+    double la, lb, ma, mb;
+    xbounds(lseg, la, lb);
+    xbounds(mseg, ma, mb);
+    if (std::fmin(lb, mb) - std::fmax(la, ma) < 1e-8) return;
+    int sg = str.segidx(za + 1e-8);
+    while (za < zb - 1e-8) {
+        const double z1 = std::fmin(str.segment(sg).x1, zb);
+        Complex p0, p1;
+        pintegz(l, m, lseg, mseg, za, z1, p0, p1);
+        r0 += p0;
+        r1 += p1;
+        za = z1;
+        ++sg;
+    }
+}
+
+namespace {
+Cvector pair(const Complex& a, const Complex& b)
+{
+    Cvector v(2);
+    v.m[0] = a;
+    v.m[1] = b;
+    return v;
+}
+}  // namespace
+
+Cvector HcmtField::fkernel(int l, int m, double x, double z) const
+{
+    Complex a, b;
+    kernel(l, m, x, z, str.eps(x, z), a, b);
+    return pair(a, b);
+}
+
+Cvector HcmtField::fpintegx(int l, int m, double xa, double xb, double z) const
+{
+    // The permittivity is looked up at every node.
+    Complex a, b;
+    pintegx(l, m, xa, xb, z, std::nan(""), a, b);
+    return pair(a, b);
+}
+
+Cvector HcmtField::fintegx(int l, int m, double xa, double xb, double z) const
+{
+    Complex a, b;
+    integx(l, m, xa, xb, z, a, b);
+    return pair(a, b);
+}
+
+Cvector HcmtField::fpinteg(int l, int m, const Isegment& lseg, const Isegment& mseg, double za,
+                           double zb) const
+{
+    Complex a, b;
+    pintegz(l, m, lseg, mseg, za, zb, a, b);
+    return pair(a, b);
+}
+
+Cvector HcmtField::finteg(int l, int m, const Isegment& lseg, const Isegment& mseg) const
+{
+    Complex a, b;
+    integz(l, m, lseg, mseg, a, b);
+    return pair(a, b);
+}
+
+namespace {
+inline bool modeelement(HcmtBft t) { return t == MHF || t == MHB || t == MVU || t == MVD; }
+}  // namespace
+
+Cvector HcmtField::btbeval(int l, int m) const
+{
+    const HcmtElement& e = evec[U_bfi.m[l]];
+    const int k = U_eli.m[l];
+    if (U_bfi.m[m] != e.recEli || U_eli.m[m] != k || (k != 0 && k != e.Ns)) return pair(Complex(), Complex());
+    if (!modeelement(e.type)) cmterror("HcmtField::btbeval: type");
+    const Complex t = overlap_ncns(e.mode, FORW, e.mode, FORW) * (-2.0);
+    return pair(t, t);
+}
+
+Complex HcmtField::btreval(int l) const
+{
+    const HcmtElement& e = evec[U_bfi.m[l]];
+    const int k = U_eli.m[l];
+    if (k != 0 && k != e.Ns) return Complex(0.0, 0.0);
+    if (!modeelement(e.type)) cmterror("HcmtField::btreval: type");
+    const int out = (e.type == MHF || e.type == MVU) ? e.Ns : 0;
+    if (k != out) return Complex(0.0, 0.0);
+    const Complex a = evec[e.recEli].ain;
+    return a * overlap_ncns(e.mode, FORW, e.mode, FORW) * (-8.0);
+}
+
+// ---------------------------------------------------------------- solvers
+
+void HcmtField::listing(int variational) const
+{
+    std::fprintf(stderr, "\n");
+    std::fprintf(stderr, variational
+                             ? "------------- variational HCMT ------------------------------------- '07 ---\n"
+                             : "------------- HCMT ------------------------------------------------- '06 ---\n");
+    std::fprintf(stderr, "T%c  x in (%g, %g)  z in (%g, %g)  nispwl: %d\n", polCHR(pol), cwx.x0, cwx.x1,
+                 cwz.x0, cwz.x1, nispwl);
+    std::fprintf(stderr, "------------- circuit ------------------------------------------------------\n");
+    const Circuit c = str.circuit();
+    std::fprintf(stderr, "    Nx: %d\n", c.nx);
+    std::fprintf(stderr, "    hx: ");
+    for (int i = 0; i <= c.nx; ++i) std::fprintf(stderr, "%6.10g  ", c.hx(i));
+    std::fprintf(stderr, "\n");
+    std::fprintf(stderr, "    Nz: %d\n", c.nz);
+    std::fprintf(stderr, "    hz: ");
+    for (int i = 0; i <= c.nz; ++i) std::fprintf(stderr, "%6.10g  ", c.hz(i));
+    std::fprintf(stderr, "\n");
+    std::fprintf(stderr, c.special ? "   eps:\n" : "     n:\n");
+    for (int l = c.nx + 1; l >= 0; --l) {
+        std::fprintf(stderr, "layer %d:  ", l);
+        for (int s = 0; s <= c.nz + 1; ++s) std::fprintf(stderr, "%6.10g  ", c.n(l, s));
+        std::fprintf(stderr, "\n");
+    }
+    std::fprintf(stderr, "lambda: %.10g  k0: %g", c.lambda, TWOPI / c.lambda);
+    std::fprintf(stderr, c.special ? "  (!)\n" : "\n");
+    std::fprintf(stderr, "------------- elements -----------------------------------------------------\n");
+    for (int j = 0; j < nel; ++j) evec[j].info();
+    std::fprintf(stderr, "%s", DASHES);
+}
+
+void HcmtField::solve() { solver(0); }
+void HcmtField::varsolve() { solver(1); }
+
+void HcmtField::solver(int variational)
+{
+    if (variational) {
+        // The boundary terms couple each mode element to the other element of its
+        // channel; a mode element without one has no such term to read.
+        for (int j = 0; j < nel; ++j) {
+            if (!modeelement(evec[j].type)) continue;
+            const int p = evec[j].recEli;
+            if (p < 0 || p >= nel || p == j || evec[p].recEli != j)
+                cmterror("HcmtField::varsolve: mode element without channel partner");
+        }
+    }
+    listing(variational);
+
+    NumU = 0;
+    for (int j = 0; j < nel; ++j) NumU += evec[j].Ns + 1;
+    U_bfi = Ivector(NumU);
+    U_eli = Ivector(NumU);
+    U_val = Cvector(NumU);
+    int up = 0, down = NumU - 1;
+    for (int j = 0; j < nel; ++j) {
+        HcmtElement& e = evec[j];
+        e.prepare(cwx, cwz);
+        for (int i = 0; i <= e.Ns; ++i) {
+            const int r = e.given.m[i] ? down-- : up++;
+            U_bfi.m[r] = j;
+            U_eli.m[r] = i;
+            U_val.m[r] = e.u.m[i];
+        }
+    }
+    if (up != down + 1) cmterror("HcmtField::solve: unknowns, numbering");
+    const int nu = up, ng = NumU - nu;
+    std::fprintf(stderr, variational ? "HybCMTsolver_var(%d, %du, %dg):\n" : "HybCMTsolver_Gal(%d, %du, %dg):\n",
+                 NumU, nu, ng);
+
+    cckernel = variational ? 0 : 1;
+    Cmatrix F(NumU, NumU);
+    Cvector R(NumU);
+    for (int l = 0; l < NumU; ++l) {
+        const HcmtElement& el = evec[U_bfi.m[l]];
+        const Isegment* ls = el.segments(U_eli.m[l]);
+        const int nl = el.nseg.m[U_eli.m[l]];
+        for (int m = l; m < NumU; ++m) {
+            const HcmtElement& em = evec[U_bfi.m[m]];
+            const Isegment* ms = em.segments(U_eli.m[m]);
+            const int nm = em.nseg.m[U_eli.m[m]];
+            Complex s0(0.0, 0.0), s1(0.0, 0.0);
+            for (int a = 0; a < nl; ++a)
+                for (int b = 0; b < nm; ++b) {
+                    Complex p0, p1;
+                    integz(l, m, ls[a], ms[b], p0, p1);
+                    s0 += p0;
+                    s1 += p1;
+                }
+            if (variational) {
+                const Cvector t = btbeval(l, m);
+                s0 += t.m[0];
+                s1 += t.m[1];
+            }
+            F(l, m) = s0;
+            F(m, l) = s1;
+        }
+        std::fprintf(stderr, ".");
+        if (variational) R(l) = btreval(l);
+    }
+    std::fprintf(stderr, "|");
+
+    // The free columns and the given columns of the system.
+    if (NumU == 0) matrixerror("Cmatrix: submatrix: dimensions, (1)");
+    if (ng == 0) matrixerror("Cmatrix: submatrix: dimensions, (2)");
+    E_Cmatrix A = convEo(F);
+    if (variational) {
+        const E_Cmatrix At = A.transpose();
+        A += At;
+    }
+    E_Cvector gv(ng);
+    for (int i = 0; i < ng; ++i) gv(i) = std::complex<double>(U_val.m[nu + i].re, U_val.m[nu + i].im);
+    const E_Cmatrix Au = A.leftCols(nu);
+    const E_Cmatrix N = Au.adjoint() * Au;
+    std::fprintf(stderr, ".");
+    E_Cvector rhs;
+    if (variational) rhs = Au.adjoint() * (convEo(R) - A.rightCols(ng) * gv);
+    else rhs = -(Au.adjoint() * (A.rightCols(ng) * gv));
+    // Least squares through the normal equations, by Cholesky factorisation.
+    Cvector uv;
+    if (nu >= 20) {
+        const Eigen::LLT<E_Cmatrix> llt(N);
+        if (llt.info() != Eigen::Success) matrixerror("Cmatrix.CDsolve: matrix not positive");
+        uv = convEo(E_Cvector(llt.solve(rhs)));
+    } else {
+        Cmatrix n = convEo(N);
+        uv = n.CDsolve(convEo(rhs));
+    }
+    if (variational) std::fprintf(stderr, ".");
+    for (int i = 0; i < nu; ++i)
+        if (!std::isfinite(uv.m[i].re) || !std::isfinite(uv.m[i].im))
+            cmterror(variational ? "HcmtField::varsolve: singular system" : "HcmtField::solve: singular system");
+
+    for (int i = 0; i < nu; ++i) U_val.m[i] = uv.m[i];
+    for (int r = 0; r < NumU; ++r) evec[U_bfi.m[r]].u.m[U_eli.m[r]] = U_val.m[r];
+    for (int j = 0; j < nel; ++j) evec[j].polish();
+    std::fprintf(stderr, " Ok.\n");
+}

@@ -1,0 +1,159 @@
+// The field of a solved HCMT circuit: evaluation at points and on grids, global phase,
+// amplitudes of slab modes on lines across the circuit, plot and field viewer scripts.
+
+#include <cmath>
+
+#include "hcmt/cmt.h"
+#include "matlab/fieldplot.h"
+
+void HcmtField::fields(double x, double z, Complex* f) const
+{
+    for (int c = 0; c < 6; ++c) f[c] = Complex(0.0, 0.0);
+    Complex e[6];
+    for (int j = 0; j < nel; ++j) {
+        evec[j].fields(x, z, e);
+        for (int c = 0; c < 6; ++c) f[c] += e[c];
+    }
+}
+
+Complex HcmtField::field(Fcomp cp, double x, double z) const
+{
+    Complex f(0.0, 0.0);
+    for (int j = 0; j < nel; ++j) f += evec[j].field(cp, x, z);
+    return f;
+}
+
+Cmatrix HcmtField::field(Fcomp cp, Interval wx, int npx, Interval wz, int npz) const
+{
+    if (npx <= 0 || npz <= 0) cmterror("HcmtField: field: npx, npz");
+    Cmatrix f(npx, npz);
+    const double dx = (npx > 1) ? (wx.x1 - wx.x0) / (npx - 1) : 0.0;
+    const double dz = (npz > 1) ? (wz.x1 - wz.x0) / (npz - 1) : 0.0;
+    double z = wz.x0;
+    for (int j = 0; j < npz; ++j) {
+        double x = wx.x0;
+        for (int i = 0; i < npx; ++i) {
+            f(i, j) = field(cp, x, z);
+            x += dx;
+        }
+        z += dz;
+    }
+    return f;
+}
+
+void HcmtField::adjustphase(double phi)
+{
+    const Complex p = expi(phi);
+    for (int j = 0; j < nel; ++j) evec[j].u.multeq(p);
+}
+
+void HcmtField::adjustphase(double x, double z)
+{
+    adjustphase(-field(principalcomp(pol), x, z).arg());
+}
+
+void HcmtField::adjustphase(double xbeg, double xend, double zbeg, double zend, int numx, int numz)
+{
+    const Fcomp cp = principalcomp(pol);
+    const double dx = (xend - xbeg) / numx, dz = (zend - zbeg) / numz;
+    double mx = 0.0, mz = 0.0, best = 0.0;
+    double x = xbeg;
+    for (int i = 0; i <= numx; ++i) {
+        double z = zbeg;
+        for (int j = 0; j <= numz; ++j) {
+            const double q = field(cp, x, z).sqabs();
+            if (q > best) {
+                best = q;
+                mx = x;
+                mz = z;
+            }
+            z += dz;
+        }
+        x += dx;
+    }
+    adjustphase(mx, mz);
+}
+
+Complex HcmtField::ovlkernel_x(const Mode& m, Propdir d, double x, double z) const
+{
+    Complex f[6];
+    fields(x, z, f);
+    return f[HY] * m.cfield(EX, d, x).conj() + f[EX] * m.cfield(HY, d, x).conj() -
+           f[HX] * m.cfield(EY, d, x).conj() - f[EY] * m.cfield(HX, d, x).conj();
+}
+
+Complex HcmtField::ovlkernel_z(const Mode& m, Propdir d, double x, double z) const
+{
+    Complex f[6];
+    fields(x, z, f);
+    return f[HZ] * m.vertfield(EY, d, z).conj() + f[EY] * m.vertfield(HZ, d, z).conj() -
+           f[HY] * m.vertfield(EZ, d, z).conj() - f[EZ] * m.vertfield(HY, d, z).conj();
+}
+
+namespace {
+
+// 1/4 of the integral of g over [a, b] on 10 ceil(nispwl (b - a) / lambda) parts of the
+// 10-point Gauss-Legendre rule.
+template <class G>
+Complex quarteroverlap(G g, double a, double b, int nispwl, double lambda)
+{
+    Complex s(0.0, 0.0);
+    if (!(b > a)) return s;
+    const double nd = 10.0 * std::ceil(nispwl * (b - a) / lambda);
+    if (!(nd <= 1e8)) cmterror("HcmtField: overlap: range too long");
+    const int n = static_cast<int>(nd);
+    const double h = (b - a) / n;
+    for (int p = 0; p < n; ++p) {
+        const double a0 = a + p * h;
+        const double c = 0.5 * (a0 + (a0 + h)), r = 0.5 * ((a0 + h) - a0);
+        Complex t(0.0, 0.0);
+        for (int k = 0; k < 5; ++k) t += (g(c + GL10_T[k] * r) + g(c - GL10_T[k] * r)) * GL10_W[k];
+        s += t * r;
+    }
+    return s * 0.25;
+}
+
+}  // namespace
+
+Complex HcmtField::overlap_x(const Mode& m, Propdir d, double z) const
+{
+    const Interval e = m.extent(MCROP);
+    return quarteroverlap([&](double x) { return ovlkernel_x(m, d, x, z); }, e.x0, e.x1, nispwl, lambda);
+}
+
+Complex HcmtField::overlap_z(const Mode& m, Propdir d, double x) const
+{
+    const Interval e = m.extent(MCROP);
+    return quarteroverlap([&](double z) { return ovlkernel_z(m, d, x, z); }, e.x0, e.x1, nispwl, lambda);
+}
+
+// ---------------------------------------------------------------- scripts
+
+namespace {
+
+FieldPlotSource plotsource(const HcmtField& f)
+{
+    FieldPlotSource src;
+    src.st = &f.str;
+    src.pol = f.pol;
+    src.lambda = f.lambda;
+    src.vM = 0;
+    src.linmap = 1;
+    src.mesh = [&f](Fcomp cp, Interval wx, int npx, Interval wz, int npz) { return f.field(cp, wx, npx, wz, npz); };
+    src.error = cmterror;
+    return src;
+}
+
+}  // namespace
+
+void HcmtField::plot(Fcomp cp, Afo foa, double xbeg, double xend, double zbeg, double zend, int npx, int npz,
+                     char ext0, char ext1) const
+{
+    mlout_fieldplot(plotsource(*this), cp, foa, xbeg, xend, zbeg, zend, npx, npz, ext0, ext1);
+}
+
+void HcmtField::viewer(double xbeg, double xend, double zbeg, double zend, int npx, int npz, char ext0,
+                       char ext1) const
+{
+    mlout_fieldviewer(plotsource(*this), xbeg, xend, zbeg, zend, npx, npz, ext0, ext1);
+}
