@@ -1,0 +1,128 @@
+// Effective index field: components at a point and on a mesh, the global phase, and
+// the plot and viewer scripts through the common field plot frame.
+
+#include <cmath>
+#include <cstdio>
+
+#include "eim/eimfield.h"
+#include "matlab/fieldplot.h"
+
+namespace {
+
+const Complex I1(0.0, 1.0);
+
+}  // namespace
+
+Complex EimField::zfield(double z) const
+{
+    return amp(0) * hp(0).field(z) + amp(1) * hp(1).field(z);
+}
+
+Complex EimField::zderiv(double z) const
+{
+    return amp(0) * hp(0).d_field(z) + amp(1) * hp(1).d_field(z);
+}
+
+Complex EimField::field(Fcomp cp, double x, double z) const
+{
+    if (cp < EX || cp > HZ) eimerror("field: cp not implemented");
+    if (pol == TE) {
+        // Ey = V(x) F(z); H = i/(omega mu0) curl E: Hx = -i/(omega mu0) dEy/dz,
+        // Hz = i/(omega mu0) dEy/dx (the profile of vp carries 1/(omega mu0) V').
+        switch (cp) {
+        case EY: return vp.field(EY, x) * zfield(z);
+        case HX: return -I1 * invommu0 * vp.field(EY, x) * zderiv(z);
+        case HZ: return I1 * vp.field(HZ, x) * zfield(z);
+        default: return Complex(0.0);
+        }
+    }
+    // Hy = V(x) F(z); E = -i/(omega eps0 eps) curl H: Ex = i/(omega eps0 eps) dHy/dz,
+    // Ez = -i/(omega eps0 eps) dHy/dx, the profile of vp taken at its own permittivity.
+    switch (cp) {
+    case HY: return vp.field(HY, x) * zfield(z);
+    case EX: return I1 * (invomep0 / str.eps(x, z)) * vp.field(HY, x) * zderiv(z);
+    case EZ: return I1 * (vp.field(EZ, x) * vp.wg.eps(x) / str.eps(x, z)) * zfield(z);
+    default: return Complex(0.0);
+    }
+}
+
+Cmatrix EimField::field(Fcomp cp, Interval wx, int npx, Interval wz, int npz) const
+{
+    Cmatrix f(npx, npz);
+    const double dx = (npx > 1) ? (wx.x1 - wx.x0) / (npx - 1) : 0.0;
+    const double dz = (npz > 1) ? (wz.x1 - wz.x0) / (npz - 1) : 0.0;
+    double z = wz.x0;
+    for (int j = 0; j < npz; ++j) {
+        double x = wx.x0;
+        for (int i = 0; i < npx; ++i) {
+            f(i, j) = field(cp, x, z);
+            x += dx;
+        }
+        z += dz;
+    }
+    return f;
+}
+
+void EimField::adjustphase(double phi)
+{
+    amp.multeq(expi(phi));
+}
+
+void EimField::adjustphase(double x, double z)
+{
+    adjustphase(-field(principalcomp(pol), x, z).arg());
+}
+
+void EimField::adjustphase(double xbeg, double xend, double zbeg, double zend, int numx, int numz)
+{
+    const Fcomp cp = principalcomp(pol);
+    const double dx = (xend - xbeg) / numx;
+    const double dz = (zend - zbeg) / numz;
+    double best = 0.0, xm = 0.0, zm = 0.0;
+    double x = xbeg;
+    for (int i = 0; i <= numx; ++i) {
+        double z = zbeg;
+        for (int j = 0; j <= numz; ++j) {
+            const double q = field(cp, x, z).sqabs();
+            if (q > best) {
+                best = q;
+                xm = x;
+                zm = z;
+            }
+            z += dz;
+        }
+        x += dx;
+    }
+    adjustphase(xm, zm);
+}
+
+namespace {
+
+FieldPlotSource plotsource(const EimField& f)
+{
+    FieldPlotSource src;
+    src.st = &f.str;
+    src.pol = f.pol;
+    src.lambda = f.lambda;
+    src.vM = 0;
+    src.linmap = 1;
+    src.error = eimerror;
+    src.mesh = [&f](Fcomp cp, Interval wx, int npx, Interval wz, int npz) {
+        return f.field(cp, wx, npx, wz, npz);
+    };
+    return src;
+}
+
+}  // namespace
+
+void EimField::plot(Fcomp cp, Afo foa, double xbeg, double xend, double zbeg, double zend, int npx, int npz,
+                    char ext0, char ext1) const
+{
+    mlout_fieldplot(plotsource(*this), cp, foa, xbeg, xend, zbeg, zend, npx, npz, ext0, ext1);
+}
+
+void EimField::viewer(double xbeg, double xend, double zbeg, double zend, int npx, int npz, char ext0,
+                      char ext1) const
+{
+    mlout_fieldviewer(plotsource(*this), xbeg, xend, zbeg, zend, npx, npz, ext0, ext1);
+}

@@ -1,0 +1,314 @@
+// Two-dimensional effective index fields: reflection and transmission against the
+// closed forms of the plane-wave problem along z (uniform structure, single step, Airy
+// section, tunnelling barrier, evanescent end), energy balance for TE and TM, the
+// effective permittivity against the modes of the segments, Maxwell's equations for the
+// evaluated components, the phase adjustment, the refusals and the scripts.
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "eim/eimfield.h"
+#include "numerics/physconst.h"
+#include "slab/vosko.h"
+#include "tests/slabs.h"
+#include "tests/testutil.h"
+
+namespace {
+
+using ::testing::ExitedWithCode;
+using ::testing::internal::CaptureStderr;
+using ::testing::internal::GetCapturedStderr;
+using testslabs::slab;
+
+const double LAMBDA = 1.55;
+
+// Film of index nf and thickness d on a substrate of 1.45 under air.
+Waveguide film(double nf, double d, int special = 0)
+{
+    if (special) return slab({0.0, d}, {1.45 * 1.45, nf * nf, 1.0}, LAMBDA, 1);
+    return slab({0.0, d}, {1.45, nf, 1.0}, LAMBDA);
+}
+
+// Segments w[0], w[1], ... separated at the interfaces h.
+SegWgStruct chain(const std::vector<Waveguide>& w, const std::vector<double>& h)
+{
+    SegWgStruct s(static_cast<int>(h.size()) - 1);
+    for (std::size_t j = 0; j < h.size(); ++j) s.hz(static_cast<int>(j)) = h[j];
+    for (std::size_t j = 0; j < w.size(); ++j) s(static_cast<int>(j)) = w[j];
+    return s;
+}
+
+EimField solved(const SegWgStruct& s, Polarization p, int variant = 0)
+{
+    EimField f(s, p, LAMBDA);
+    CaptureStderr();
+    f.solve(variant);
+    GetCapturedStderr();
+    return f;
+}
+
+// Wavenumber times interface weight of segment j: the admittance of the plane wave.
+double admittance(const EimField& f, int j)
+{
+    const double g = f.k0 * std::sqrt(f.epseff.n(j));
+    return f.pol == TM ? g / f.epseff_b.n(j) : g;
+}
+
+TEST(EimFieldSolve, UniformStructureTransmitsEverything)
+{
+    for (Polarization p : {TE, TM}) {
+        const EimField f = solved(chain({film(2.0, 0.4), film(2.0, 0.4), film(2.0, 0.4)}, {0.0, 3.0}), p);
+        for (int s = 0; s < 3; ++s) {
+            EXPECT_NEAR(f.epseff.n(s), f.vp.neff * f.vp.neff, 1e-12) << s;
+            EXPECT_NEAR(f.epseff_b.n(s), 1.0, 1e-12) << s;
+        }
+        EXPECT_NEAR(f.ref, 0.0, 1e-14);
+        EXPECT_NEAR(f.trans, 1.0, 1e-12);
+        // The pseudo-modes and their amplitudes.
+        ASSERT_EQ(f.hp.num, 2);
+        EXPECT_STREQ(f.hp(0).ids, "pwRe");
+        EXPECT_STREQ(f.hp(1).ids, "pwIm");
+        EXPECT_EQ(f.amp(1).im, 1.0);
+    }
+}
+
+TEST(EimFieldSolve, SingleStepFresnelReflection)
+{
+    // One interface (nz = 0) between two different films.
+    for (Polarization p : {TE, TM}) {
+        for (int variant : {0, 1}) {
+            const Waveguide bare = slab({0.0, 0.4}, {1.45, 1.45, 1.0}, LAMBDA);
+            const EimField f = solved(chain({film(2.0, 0.4), bare}, {0.0}), p, variant);
+            const double y0 = admittance(f, 0), y1 = admittance(f, 1);
+            const double R = (y0 - y1) * (y0 - y1) / ((y0 + y1) * (y0 + y1));
+            EXPECT_GT(R, 1e-3);
+            EXPECT_NEAR(f.ref, R, 1e-12) << p << variant;
+            EXPECT_NEAR(f.ref + f.trans, 1.0, 1e-10) << p << variant;
+        }
+    }
+}
+
+TEST(EimFieldSolve, EffectivePermittivityIsFirstOrderInTheChange)
+{
+    // A slightly different film: the weighted permittivity of the second segment agrees
+    // with the squared effective index of that film's own mode to second order in the
+    // index change.
+    for (Polarization p : {TE, TM}) {
+        double dev[2];
+        const double dn[2] = {0.01, 0.005};
+        for (int k = 0; k < 2; ++k) {
+            const EimField f = solved(chain({film(2.0, 0.4), film(2.0 + dn[k], 0.4)}, {0.0}), p);
+            ModeArray ma;
+            modeanalysis(film(2.0 + dn[k], 0.4), p, ma, 1);
+            dev[k] = std::fabs(f.epseff.n(1) - ma(0).neff * ma(0).neff);
+        }
+        EXPECT_LT(dev[0], 1e-3) << p;
+        EXPECT_NEAR(dev[0] / dev[1], 4.0, 0.5) << p;
+    }
+}
+
+TEST(EimFieldSolve, SectionBetweenEqualMediaFollowsAiry)
+{
+    for (Polarization p : {TE, TM}) {
+        for (double L : {0.37, 1.0, 2.5}) {
+            const EimField f =
+                solved(chain({film(2.0, 0.4), film(1.7, 0.4), film(2.0, 0.4)}, {0.0, L}), p);
+            const double y0 = admittance(f, 0), y1 = admittance(f, 1);
+            const double k1 = f.k0 * std::sqrt(f.epseff.n(1));
+            const double s = std::sin(k1 * L);
+            const double T = 1.0 / (1.0 + 0.25 * std::pow(y0 / y1 - y1 / y0, 2) * s * s);
+            EXPECT_NEAR(f.trans, T, 1e-10) << p << " L " << L;
+            EXPECT_NEAR(f.ref + f.trans, 1.0, 1e-10);
+        }
+    }
+}
+
+TEST(EimFieldSolve, EvanescentBarrierAndEvanescentEnd)
+{
+    // Permittivities given as such: a metal-like segment of permittivity -20 in all
+    // layers is evanescent along z (its values are not squared).
+    const Waveguide metal = slab({0.0, 0.4}, {-20.0, -20.0, -20.0}, LAMBDA, 1);
+    for (Polarization p : {TE, TM}) {
+        const EimField e = solved(chain({film(2.0, 0.4, 1), metal}, {0.0}), p);
+        EXPECT_LT(e.epseff.n(1), 0.0);
+        EXPECT_EQ(e.trans, 0.0);
+        EXPECT_NEAR(e.ref, 1.0, 1e-10);
+
+        // Tunnelling through a barrier of length L: T = 1/(1 + (y/k + k/y)^2/4 sinh^2(k L)),
+        // y the admittance of the outer media, k that of the barrier.
+        for (double L : {0.05, 0.2, 3.0}) {
+            const EimField f = solved(chain({film(2.0, 0.4, 1), metal, film(2.0, 0.4, 1)}, {0.0, L}), p);
+            const double y = admittance(f, 0);
+            double kap = f.k0 * std::sqrt(-f.epseff.n(1));
+            if (p == TM) kap /= f.epseff_b.n(1);
+            const double sh = std::sinh(f.k0 * std::sqrt(-f.epseff.n(1)) * L);
+            const double T = 1.0 / (1.0 + 0.25 * std::pow(y / kap + kap / y, 2) * sh * sh);
+            EXPECT_NEAR(f.trans, T, 1e-10 + 1e-8 * T) << p << " L " << L;
+            EXPECT_NEAR(f.ref + f.trans, 1.0, 1e-10);
+        }
+    }
+}
+
+TEST(EimFieldSolve, LogOfTheSolve)
+{
+    EimField f(chain({film(2.0, 0.4), film(1.8, 0.3), film(2.0, 0.4)}, {0.0, 1.0}), TE, LAMBDA);
+    CaptureStderr();
+    f.solve(1);
+    const std::string s = GetCapturedStderr();
+    EXPECT_EQ(s.rfind("\n------------- vEIM ------------------------------------------------- '09 ---\n"
+                      "TE  lambda: 1.55  k0: 4.05367\n",
+                      0),
+              0u);
+    EXPECT_NE(s.find("    Nx: 2\n    hx:      0     0.3     0.4  \n    Nz: 1\n    hz:      0       1  \n     n:\n"
+                     "layer 3:       1       1       1  \nlayer 2:       2       1       2  \n"),
+              std::string::npos);
+    EXPECT_NE(s.find("--- reference ---"), std::string::npos);
+    // TE ignores the variant apart from the header.
+    EXPECT_NE(s.find("--- effective permittivity - (!) -------------------------------------------\n(0)  "),
+              std::string::npos);
+    EXPECT_NE(s.find("\n(2)  "), std::string::npos);
+    EXPECT_EQ(s.find("\n(3)  "), std::string::npos);
+    EXPECT_NE(s.find("\nT  = "), std::string::npos);
+    EXPECT_NE(s.find("\nLo = "), std::string::npos);
+}
+
+TEST(EimFieldSolve, Refusals)
+{
+    const Waveguide uniform = slab({0.0, 0.4}, {1.45, 1.45, 1.45}, LAMBDA);
+    EXPECT_EXIT(EimField(chain({uniform, film(2.0, 0.4)}, {0.0}), TE, LAMBDA).solve(0), ExitedWithCode(1),
+                "\neim: no guided mode in the reference slice\\.\n");
+    SegWgStruct one;
+    one(0) = film(2.0, 0.4);
+    EXPECT_EXIT(EimField(one, TE, LAMBDA).solve(0), ExitedWithCode(1), "\neim: solve: nz < 0, no interface\\.\n");
+}
+
+// ---------------------------------------------------------------- evaluation
+
+class EimFieldEval : public ::testing::Test
+{
+protected:
+    static const EimField& field(Polarization p)
+    {
+        static const EimField te = solved(chain({film(2.0, 0.4), film(1.8, 0.3), film(2.0, 0.4)}, {0.0, 1.3}), TE);
+        static const EimField tm = solved(chain({film(2.0, 0.4), film(1.8, 0.3), film(2.0, 0.4)}, {0.0, 1.3}), TM);
+        return p == TE ? te : tm;
+    }
+};
+
+TEST_F(EimFieldEval, ComponentsSatisfyMaxwell)
+{
+    // Points inside layers and segments, away from every boundary.
+    const double pts[][2] = {{0.2, -0.7}, {0.35, 0.6}, {-0.3, 0.9}, {0.7, 2.1}, {0.15, 1.9}};
+    const double h = 1e-5;
+    for (const auto& q : pts) {
+        const double x = q[0], z = q[1];
+        const EimField& te = field(TE);
+        auto Ey = [&](double xx, double zz) { return te.field(EY, xx, zz); };
+        // H = i/(omega mu0) curl E.
+        const Complex dzE = (Ey(x, z + h) - Ey(x, z - h)) / (2 * h);
+        const Complex dxE = (Ey(x + h, z) - Ey(x - h, z)) / (2 * h);
+        EXPECT_LT((te.field(HX, x, z) - Complex(0, -1) * te.invommu0 * dzE).abs(), 1e-6 * te.field(HX, x, z).abs() + 1e-12);
+        EXPECT_LT((te.field(HZ, x, z) - Complex(0, 1) * te.invommu0 * dxE).abs(), 1e-6 * te.field(HZ, x, z).abs() + 1e-12);
+        for (Fcomp c : {EX, EZ, HY}) {
+            EXPECT_EQ(te.field(c, x, z).re, 0.0);
+            EXPECT_EQ(te.field(c, x, z).im, 0.0);
+        }
+
+        const EimField& tm = field(TM);
+        auto Hy = [&](double xx, double zz) { return tm.field(HY, xx, zz); };
+        const double eps = tm.str.eps(x, z);
+        // E = -i/(omega eps0 eps) curl H.
+        const Complex dzH = (Hy(x, z + h) - Hy(x, z - h)) / (2 * h);
+        const Complex dxH = (Hy(x + h, z) - Hy(x - h, z)) / (2 * h);
+        EXPECT_LT((tm.field(EX, x, z) - Complex(0, 1) * (tm.invomep0 / eps) * dzH).abs(), 1e-6 * tm.field(EX, x, z).abs() + 1e-12);
+        // Ez comes from the reference profile: exact only in the reference slice.
+        if (z < 0.0)
+            EXPECT_LT((tm.field(EZ, x, z) - Complex(0, -1) * (tm.invomep0 / eps) * dxH).abs(),
+                      1e-6 * tm.field(EZ, x, z).abs() + 1e-12);
+        for (Fcomp c : {EY, HX, HZ}) {
+            EXPECT_EQ(tm.field(c, x, z).re, 0.0);
+            EXPECT_EQ(tm.field(c, x, z).im, 0.0);
+        }
+    }
+    EXPECT_EXIT(field(TE).field(SZ, 0.1, 0.1), ExitedWithCode(1), "\neim: field: cp not implemented\\.\n");
+}
+
+TEST_F(EimFieldEval, PrincipalComponentAndFluxAcrossInterfaces)
+{
+    for (Polarization p : {TE, TM}) {
+        const EimField& f = field(p);
+        const Fcomp pc = principalcomp(p);
+        for (double hz : {0.0, 1.3}) {
+            const Complex a = f.field(pc, 0.2, hz - 1e-9), b = f.field(pc, 0.2, hz + 1e-9);
+            EXPECT_LT((a - b).abs(), 1e-7 * a.abs());
+        }
+        // In the last segment only the forward wave: |F| is constant along z.
+        EXPECT_NEAR(f.field(pc, 0.2, 3.0).abs(), f.field(pc, 0.2, 7.77).abs(), 1e-10 * f.field(pc, 0.2, 3.0).abs());
+    }
+}
+
+TEST_F(EimFieldEval, MeshAndPhaseAdjustment)
+{
+    EimField f = field(TE);
+    const Cmatrix m = f.field(EY, Interval(-0.5, 1.0), 4, Interval(-1.0, 2.0), 3);
+    EXPECT_EQ(m.r, 4);
+    EXPECT_EQ(m.c, 3);
+    EXPECT_EQ(m(2, 1).re, f.field(EY, 0.5, 0.5).re);
+    // One row at the lower end.
+    const Cmatrix r = f.field(EY, Interval(-0.5, 1.0), 1, Interval(-1.0, 2.0), 3);
+    EXPECT_EQ(r(0, 2).re, f.field(EY, -0.5, 2.0).re);
+
+    const Cvector a0 = f.amp;
+    f.adjustphase(0.7);
+    f.adjustphase(-0.7);
+    EXPECT_NEAR((f.amp(0) - a0(0)).abs(), 0.0, 1e-15);
+    EXPECT_NEAR((f.amp(1) - a0(1)).abs(), 0.0, 1e-15);
+
+    f.adjustphase(0.25, 0.8);
+    const Complex v = f.field(EY, 0.25, 0.8);
+    EXPECT_NEAR(v.im, 0.0, 1e-14 * v.abs());
+    EXPECT_GT(v.re, 0.0);
+
+    // The search takes the first of the largest samples.
+    EimField g = field(TE);
+    g.adjustphase(0.0, 0.4, -2.0, 2.0, 4, 8);
+    double best = 0.0, xm = 0.0, zm = 0.0;
+    for (int i = 0; i <= 4; ++i)
+        for (int j = 0; j <= 8; ++j) {
+            const double x = 0.1 * i, z = -2.0 + 0.5 * j;
+            const double q = g.field(EY, x, z).sqabs();
+            if (q > best * (1 + 1e-12)) {
+                best = q;
+                xm = x;
+                zm = z;
+            }
+        }
+    const Complex w = g.field(EY, xm, zm);
+    EXPECT_NEAR(w.im, 0.0, 1e-12 * w.abs());
+    EXPECT_GT(w.re, 0.0);
+}
+
+TEST_F(EimFieldEval, PlotAndViewerScripts)
+{
+    ScopedTempDir tmp;
+    const EimField& f = field(TE);
+    CaptureStderr();
+    f.plot(EY, MOD, -1, 1.5, -2, 4, 21, 31, '0', '1');
+    f.viewer(-1, 1.5, -2, 4, 11, 13, '0', '1');
+    EXPECT_EQ(GetCapturedStderr(), "plot([-1, 1.5] x [-2, 4]) >> plmEy01I.m\n"
+                                   "viewer([-1 (11) 1.5] x [-2 (13) 4]) >> fld01A.m\n");
+    const std::string p = readfile("plmEy01I.m");
+    EXPECT_EQ(p.rfind("% plmEy01I.m\n% Interference field\n\n", 0), 0u);
+    const std::string v = readfile("fld01A.m");
+    EXPECT_NE(v.find("pol = 'TE';"), std::string::npos);
+    for (const char* z : {"Ex", "Ez", "Hy"})
+        EXPECT_NE(v.find(std::string(z) + " = zeros(numx, numz);"), std::string::npos) << z;
+    EXPECT_EXIT(f.plot(EY, MOD, -1, 1.5, -2, 4, 1, 31, '0', '2'), ExitedWithCode(1),
+                "\neim: discretized field: npx, npz\\.\n");
+    EXPECT_FALSE(fileexists("plmEy02I.m"));
+}
+
+}  // namespace
