@@ -18,6 +18,7 @@
 #include "numerics/objarray.h"
 #include "slab/slamode.h"
 #include "structure/gengwed.h"
+#include "structure/perturb.h"
 #include "structure/waveguide.h"
 #include "structure/wgcrs.h"
 
@@ -118,7 +119,38 @@ public:
     void fplot(Fcomp cp, Rect disp, int npx, int npy, char ext0, char ext1) const;
     // Field viewer script "prf<ext0><ext1>A.m" of all components over disp.
     void viewer(Rect disp, int npx, int npy, char ext0, char ext1) const;
+
+    // First-order analysis (eim/eimanalysis.cpp).
+    // Change of beta caused by the permittivity perturbation p on its rectangle.
+    Complex phaseshift(ChWgPert p) const;
+    // Change of beta per unit upward shift of the horizontal interface at the top of
+    // rectangle (l, m) (x = hx[l]) / per unit shift to the right of the vertical
+    // interface at its right side (y = hy[m]); 0 outside the mesh.
+    double horgeovar(int l, int m) const;
+    double vergeovar(int l, int m) const;
+    // Overlap 1/2 int (EX inif(HY) - EY inif(HX)) over r with an incident field given by
+    // the real function inif(component, x, y): r is split at the mesh lines, and every
+    // piece integrated by the 10-point Gauss-Legendre rule on numx x numy equal parts.
+    double ovlp(double (*inif)(Fcomp, double, double), Rect r, int numx, int numy) const;
+    // Its integrand, the integral over x at fixed y and over one rectangle.
+    double ovleval(double (*inif)(Fcomp, double, double), double x, double y) const;
+    double ovlpix(double (*inif)(Fcomp, double, double), double x0, double x1, double y, int numx) const;
+    double ovlpint(double (*inif)(Fcomp, double, double), Rect r, int numx, int numy) const;
 };
+
+// Integral over r of component cp1 of mode1, represented as in its rectangle (l1, m1),
+// times component cp2 of mode2 in its rectangle (l2, m2).
+double twomprodint(const EIMode& mode1, int l1, int m1, Fcomp cp1, const EIMode& mode2, int l2, int m2,
+                   Fcomp cp2, Rect r);
+// The same over any rectangle (clipped to XYplane), split at the meshes of both modes.
+double twomrecint(const EIMode& mode1, Fcomp cp1, const EIMode& mode2, Fcomp cp2, Rect r);
+// 1/2 int (EX1 HY2 - EY1 HX2) over the plane, and its symmetric form (1 for a mode with
+// itself).
+double scalprod(const EIMode& m1, const EIMode& m2);
+double lscalprod(const EIMode& m1, const EIMode& m2);
+// Power of the field c1 m1 + c2 m2 behind a linear polariser at angle alpha (radians;
+// 0 passes EY, pi/2 passes EX).
+double polarizeroutput(Complex c1, const EIMode& m1, Complex c2, const EIMode& m2, double alpha);
 
 // Ordered set of channel modes; element access tests the index.
 // Members of ObjArray<EIMode> (numerics/objarray.h): num (number of modes), mvec (the
@@ -139,6 +171,53 @@ public:
     void merge(EIModeArray& ma);
     // Descending beta (selection sort; among equal values the first one wins).
     void sort();
+
+    // Superpositions (eim/eimsuper.cpp): mode j with amplitude amp(j) (missing entries
+    // count as zero) and propagation constant beta_j + pert(j) (missing entries count as
+    // zero) varies as amp(j) exp(-i (beta_j + pert(j)) z); EZ and HZ carry a factor i.
+    // The superposition of one cross-section at (x, y, z); SZ is real.
+    Complex field(Cvector amp, Cvector pert, Fcomp cp, double x, double y, double z) const;
+    // npx x npy values over disp (both at least 2) realised by foa (ORG gives |f| too).
+    Dmatrix field(Cvector amp, Cvector pert, double z, Rect disp, int npx, int npy, Fcomp cp, Afo foa) const;
+    // nump (at least 2) values on the line from (x0, y0) to (x1, y1).
+    Dvector field(Cvector amp, Cvector pert, double z, Fcomp cp, Afo foa, int nump, double x0, double y0,
+                  double x1, double y1) const;
+    // Plot script "int<afo><F><c><ext0><ext1><pltype>.m" at plane z: pltype 'I' image,
+    // 'S' surface, 'C' contour.
+    void plot(Cvector amp, Cvector pert, double z, Fcomp cp, Afo foa, Rect disp, int npx, int npy, char ext0,
+              char ext1, char pltype) const;
+    // Lit surface "intfSz<ext0><ext1>F.m" of SZ at plane z.
+    void fplot(Cvector amp, Cvector pert, double z, Rect disp, int npx, int npy, char ext0, char ext1) const;
+    // numz (at most 100) frames from z0 towards z1 and the frame player
+    // "int<afo><F><c>plM.m"; pltype 'C', 'I', 'S' or 'F' (lit surfaces of SZ).
+    void movie(Cvector amp, Cvector pert, Fcomp cp, Afo foa, Rect disp, int npx, int npy, char pltype, int numz,
+               double z0, double z1) const;
+    // Image "propSz<ext0><ext1>I.m" of sqrt|SZ| in the y-z plane at height x.
+    void prop(Cvector amp, Cvector pert, double x, double ybeg, double yend, int npy, double zbeg, double zend,
+              int npz, char ext0, char ext1) const;
+
+    // Power transfer through a multimode section (eim/eimsuper.cpp).
+    // Weight lscalprod(mode m, imode) lscalprod(omode, mode m).
+    double pweight(const EIMode& imode, int m, const EIMode& omode) const;
+    // |sum_m w_m exp(-i (beta_m + pert_m) l)|^2.
+    double iopower(const EIMode& imode, const EIMode& omode, Cvector pert, double l) const;
+    // numl values from lbeg to lend (one value at the midpoint).
+    Dvector iopower(const EIMode& imode, const EIMode& omode, Cvector pert, int numl, double lbeg,
+                    double lend) const;
+    // Power transfer file "t<pol>pow<ext0><ext1>.xyf" of that curve.
+    void writeiopower(const EIMode& imode, const EIMode& omode, Cvector pert, int numl, double lbeg,
+                      double lend, char ext0, char ext1) const;
+    // Input amplitudes iamp of the modes imodes (cross-section iwg) through this section
+    // of length l into the modes omodes (cross-section owg): amplitude tables on stderr
+    // and the image "propSz<ext0><ext1>I.m" in the y-z plane at height x.
+    void ioprop(Cvector iamp, const EIModeArray& imodes, WgCrs iwg, const EIModeArray& omodes, WgCrs owg,
+                Cvector pert, double x, double l, double ybeg, double yend, int npy, double zbeg, double zend,
+                int npz, char ext0, char ext1) const;
+    void ioprop(const EIMode& imode, const EIModeArray& omodes, WgCrs owg, Cvector pert, double x, double l,
+                double ybeg, double yend, int npy, double zbeg, double zend, int npz, char ext0,
+                char ext1) const;
+    void ioprop(const EIMode& imode, const EIMode& omode, Cvector pert, double x, double l, double ybeg,
+                double yend, int npy, double zbeg, double zend, int npz, char ext0, char ext1) const;
 };
 
 #endif  // EIM_EIM_H
