@@ -25,6 +25,7 @@
 #include "tests/testutil.h"
 #include "tests/crosssections.h"
 #include "tests/eim/demomodes.h"
+#include "tests/eim/eimplots.h"
 #include "tests/octave.h"
 
 namespace {
@@ -89,28 +90,6 @@ double scalar(const std::string& text, const std::string& name)
     if (p == std::string::npos) return std::nan("");
     return std::strtod(text.c_str() + p + name.size() + 4, nullptr);
 }
-
-class EIModePlots : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        colour = Mlop_Colour;
-        print = Mlop_Print;
-        Mlop_Colour = 1;
-        Mlop_Print = 0;
-    }
-    void TearDown() override
-    {
-        Mlop_Colour = colour;
-        Mlop_Print = print;
-    }
-    ScopedTempDir tmp;
-    EIMode te = fundamental(TE);
-
-private:
-    int colour = 1, print = 0;
-};
 
 // ---------------------------------------------------------------- names and frame
 
@@ -499,24 +478,6 @@ TEST_F(EIModePlots, UnopenableFileOrTooFewSamplesEndTheProgram)
 }
 
 // ---------------------------------------------------------------- under Octave
-
-class OctaveScripts : public EIModePlots
-{
-protected:
-    void SetUp() override
-    {
-        if (!haveoctave()) GTEST_SKIP() << "octave-cli not on PATH";
-        EIModePlots::SetUp();
-    }
-
-    // Runs the script, then the statements of check; "" on success, else the status and
-    // Octave's output.
-    std::string run(const std::string& script, const std::string& check = "")
-    {
-        return runoctaveeval("graphics_toolkit('gnuplot'); addpath('" + octavecompatdir() +
-                             "'); run('" + script + "'); " + check);
-    }
-};
 
 TEST_F(OctaveScripts, EveryScriptRunsAndPrintsItsFigure)
 {
