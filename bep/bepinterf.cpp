@@ -38,6 +38,22 @@ bool bep_finite(const E_Cvector& v)
     return true;
 }
 
+E_Cmatrix bep_mul(const E_Cmatrix& a, const E_Cmatrix& b)
+{
+    const Eigen::Index m = a.rows(), k = a.cols(), n = b.cols();
+    if (m * k * n < 32768) return a * b;
+    const E_Dmatrix ar = a.real(), ai = a.imag(), br = b.real(), bi = b.imag();
+    E_Dmatrix re(m, n), im(m, n);
+    re.noalias() = ar * br;
+    re.noalias() -= ai * bi;
+    im.noalias() = ar * bi;
+    im.noalias() += ai * br;
+    E_Cmatrix c(m, n);
+    c.real() = re;
+    c.imag() = im;
+    return c;
+}
+
 E_Cmatrix bep_solveIminus(const E_Cmatrix& a, const E_Cmatrix& b)
 {
     E_Cmatrix m = -a;
@@ -159,8 +175,8 @@ void BepInterfaces::interfaces(ModeArray* marr, const Cmatrix* tm_m, const Cmatr
             b.mpbb = convEo(mp.submatrix(nr, nl, nr, nl));
         } else if (nl > 0 && nr > 0) {
             const E_Cmatrix o = bep_overlapmat(marr[j + 1], marr[j]);
-            const E_Cmatrix mp = dinv(j + 1) * o;
-            const E_Cmatrix mm = dinv(j) * o.adjoint();
+            const E_Cmatrix mp = bep_mul(dinv(j + 1), o);
+            const E_Cmatrix mm = bep_mul(dinv(j), o.adjoint());
             bep_splitblocks(mm, mp, nl, nr, blk[j]);
         } else {
             bep_splitblocks(E_Cmatrix::Zero(2 * nl, 2 * nr), E_Cmatrix::Zero(2 * nr, 2 * nl), nl,
@@ -218,17 +234,17 @@ BepSBlocks bep_ifscatter(const BepIfView& v)
     {
         E_Cmatrix rhs(nr, nl + nr);
         rhs.leftCols(nl) = pff;
-        rhs.rightCols(nr) = pfb * mbb;
-        const E_Cmatrix x = bep_solveIminus(pfb * mbf, rhs);
+        rhs.rightCols(nr) = bep_mul(pfb, mbb);
+        const E_Cmatrix x = bep_solveIminus(bep_mul(pfb, mbf), rhs);
         j.ff = x.leftCols(nl);
         j.fb = x.rightCols(nr);
     }
     // (I - mmbf mpfb) [jbf jbb] = [mmbf mpff, mmbb]
     {
         E_Cmatrix rhs(nl, nl + nr);
-        rhs.leftCols(nl) = mbf * pff;
+        rhs.leftCols(nl) = bep_mul(mbf, pff);
         rhs.rightCols(nr) = mbb;
-        const E_Cmatrix x = bep_solveIminus(mbf * pfb, rhs);
+        const E_Cmatrix x = bep_solveIminus(bep_mul(mbf, pfb), rhs);
         j.bf = x.leftCols(nl);
         j.bb = x.rightCols(nr);
     }
@@ -247,27 +263,27 @@ BepSBlocks bep_combine(const BepSBlocks& K, const E_Cvector& t, const BepSBlocks
         // (I - X Y) [aff afb] = [Kff, X Jbb]
         E_Cmatrix rhs(nm, n0 + nr);
         rhs.leftCols(n0) = K.ff;
-        rhs.rightCols(nr) = X * J.bb;
-        const E_Cmatrix x = bep_solveIminus(X * Y, rhs);
+        rhs.rightCols(nr) = bep_mul(X, J.bb);
+        const E_Cmatrix x = bep_solveIminus(bep_mul(X, Y), rhs);
         a.ff = x.leftCols(n0);
         a.fb = x.rightCols(nr);
     }
     {
         // (I - Y X) [abf abb] = [Y Kff, Jbb]
         E_Cmatrix rhs(nm, n0 + nr);
-        rhs.leftCols(n0) = Y * K.ff;
+        rhs.leftCols(n0) = bep_mul(Y, K.ff);
         rhs.rightCols(nr) = J.bb;
-        const E_Cmatrix x = bep_solveIminus(Y * X, rhs);
+        const E_Cmatrix x = bep_solveIminus(bep_mul(Y, X), rhs);
         a.bf = x.leftCols(n0);
         a.bb = x.rightCols(nr);
     }
     BepSBlocks k;
     const E_Cmatrix JffT = J.ff * t.asDiagonal();
     const E_Cmatrix KbbT = K.bb * t.asDiagonal();
-    k.ff = JffT * a.ff;
-    k.fb = J.fb + JffT * a.fb;
-    k.bf = K.bf + KbbT * a.bf;
-    k.bb = KbbT * a.bb;
+    k.ff = bep_mul(JffT, a.ff);
+    k.fb = J.fb + bep_mul(JffT, a.fb);
+    k.bf = K.bf + bep_mul(KbbT, a.bf);
+    k.bb = bep_mul(KbbT, a.bb);
     if (aux != nullptr) *aux = std::move(a);
     return k;
 }

@@ -111,6 +111,12 @@ bool bep_finite(const E_Cvector& v);
 inline E_Cmatrix bep_E(const Cmatrix& a) { return convEo(a); }
 inline Cmatrix bep_C(const E_Cmatrix& a) { return convEo(a); }
 
+// Product a b of complex matrices. Large products run as four real products of the real
+// and imaginary parts (Re = ar br - ai bi, Im = ar bi + ai br): the same operations as
+// the complex product in another order, which Eigen's real kernels carry out about twice
+// as fast as its complex one.
+E_Cmatrix bep_mul(const E_Cmatrix& a, const E_Cmatrix& b);
+
 // Solves (I - A) X = B for X (A square), by LU with partial pivoting.
 E_Cmatrix bep_solveIminus(const E_Cmatrix& a, const E_Cmatrix& b);
 

@@ -113,10 +113,10 @@ void BepField::quepsetup(Cmatrix& m0mbf, Cmatrix& m0mbb, Cmatrix& m0pff, Cmatrix
         const BepSBlocks& a = aux[m - 1];
         const E_Cmatrix tbf = ifc.t[m + 1].asDiagonal() * Ibf;
         const E_Cmatrix tbb = ifc.t[m + 1].asDiagonal() * Ibb;
-        E_Cmatrix nff = a.ff + a.fb * tbf;
-        E_Cmatrix nfb = a.fb * tbb;
-        E_Cmatrix nbf = a.bf + a.bb * tbf;
-        E_Cmatrix nbb = a.bb * tbb;
+        E_Cmatrix nff = a.ff + bep_mul(a.fb, tbf);
+        E_Cmatrix nfb = bep_mul(a.fb, tbb);
+        E_Cmatrix nbf = a.bf + bep_mul(a.bb, tbf);
+        E_Cmatrix nbb = bep_mul(a.bb, tbb);
         Iff = std::move(nff);
         Ifb = std::move(nfb);
         Ibf = std::move(nbf);

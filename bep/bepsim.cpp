@@ -71,8 +71,8 @@ void transfermats(ModeArray& m1, ModeArray& m2, Cmatrix& mat1, Cmatrix& mat2)
 {
     if (m1.num <= 0 || m2.num <= 0) return;
     const E_Cmatrix o = bep_overlapmat(m2, m1);
-    mat2 = convEo(E_Cmatrix(bep_orthomat_inv(m2) * o));
-    mat1 = convEo(E_Cmatrix(bep_orthomat_inv(m1) * o.adjoint()));
+    mat2 = convEo(bep_mul(bep_orthomat_inv(m2), o));
+    mat1 = convEo(bep_mul(bep_orthomat_inv(m1), o.adjoint()));
 }
 
 void transfermats(ModeArray& m1, ModeArray& m2, Cmatrix& d1, Cmatrix& d2, Cmatrix& mat1,
@@ -82,8 +82,8 @@ void transfermats(ModeArray& m1, ModeArray& m2, Cmatrix& d1, Cmatrix& d2, Cmatri
     const E_Cmatrix o = bep_overlapmat(m2, m1);
     if (d2.r != o.rows() || d2.c != o.rows() || d1.r != o.cols() || d1.c != o.cols())
         matrixerror("mult: dimensions");
-    mat2 = convEo(E_Cmatrix(convEo(d2) * o));
-    mat1 = convEo(E_Cmatrix(convEo(d1) * o.adjoint()));
+    mat2 = convEo(bep_mul(convEo(d2), o));
+    mat1 = convEo(bep_mul(convEo(d1), o.adjoint()));
 }
 
 void transfermats(ModeArray& m1, ModeArray& m2, Cmatrix& m1ff, Cmatrix& m1fb, Cmatrix& m1bf,
@@ -93,7 +93,8 @@ void transfermats(ModeArray& m1, ModeArray& m2, Cmatrix& m1ff, Cmatrix& m1fb, Cm
     const int n1 = m1.num, n2 = m2.num;
     const E_Cmatrix o = bep_overlapmat(m2, m1);
     BepIfBlocks b;
-    bep_splitblocks(bep_orthomat_inv(m1) * o.adjoint(), bep_orthomat_inv(m2) * o, n1, n2, b);
+    bep_splitblocks(bep_mul(bep_orthomat_inv(m1), o.adjoint()), bep_mul(bep_orthomat_inv(m2), o), n1,
+                    n2, b);
     m1ff = convEo(b.mmff);
     m1fb = convEo(b.mmfb);
     m1bf = convEo(b.mmbf);
@@ -155,7 +156,7 @@ void BepField::bepsim(Cmatrix* tm_m, Cmatrix* tm_p)
     std::vector<E_Cmatrix> r(N + 1);
     {
         const BepIfView v = ifc.at(N);
-        r[N] = bep_solveIminus((*v.mmbf) * (*v.mpfb), (*v.mmbf) * (*v.mpff));
+        r[N] = bep_solveIminus(bep_mul(*v.mmbf, *v.mpfb), bep_mul(*v.mmbf, *v.mpff));
         if (!bep_finite(r[N])) bep_error("bepsim: interface %d: singular system", N);
         std::fputc('.', stderr);
     }
@@ -163,8 +164,8 @@ void BepField::bepsim(Cmatrix* tm_m, Cmatrix* tm_p)
         const BepIfView v = ifc.at(i);
         const E_Cvector& t = ifc.t[i + 1];
         const E_Cmatrix trt = t.asDiagonal() * r[i + 1] * t.asDiagonal();
-        const E_Cmatrix S = *v.mmbf + (*v.mmbb) * trt;
-        r[i] = bep_solveIminus(S * (*v.mpfb), S * (*v.mpff));
+        const E_Cmatrix S = *v.mmbf + bep_mul(*v.mmbb, trt);
+        r[i] = bep_solveIminus(bep_mul(S, *v.mpfb), bep_mul(S, *v.mpff));
         if (!bep_finite(r[i])) bep_error("bepsim: interface %d: singular system", i);
         std::fputc('.', stderr);
     }

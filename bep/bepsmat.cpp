@@ -38,15 +38,16 @@ void BepField::bepsim(Cmatrix& ref, Cmatrix& trans)
     std::vector<E_Cmatrix> r(N + 1);
     {
         const BepIfView v = ifc.at(N);
-        r[N] = bep_solveIminus((*v.mmbf) * (*v.mpfb), (*v.mmbf) * (*v.mpff));
+        r[N] = bep_solveIminus(bep_mul(*v.mmbf, *v.mpfb), bep_mul(*v.mmbf, *v.mpff));
         if (!bep_finite(r[N])) bep_error("bepsim: interface %d: singular system", N);
         std::fputc('.', stderr);
     }
     for (int i = N - 1; i >= 0; --i) {
         const BepIfView v = ifc.at(i);
         const E_Cvector& t = ifc.t[i + 1];
-        const E_Cmatrix S = *v.mmbf + (*v.mmbb) * (t.asDiagonal() * r[i + 1] * t.asDiagonal());
-        r[i] = bep_solveIminus(S * (*v.mpfb), S * (*v.mpff));
+        const E_Cmatrix trt = t.asDiagonal() * r[i + 1] * t.asDiagonal();
+        const E_Cmatrix S = *v.mmbf + bep_mul(*v.mmbb, trt);
+        r[i] = bep_solveIminus(bep_mul(S, *v.mpfb), bep_mul(S, *v.mpff));
         if (!bep_finite(r[i])) bep_error("bepsim: interface %d: singular system", i);
         std::fputc('.', stderr);
     }
@@ -57,14 +58,14 @@ void BepField::bepsim(Cmatrix& ref, Cmatrix& trans)
     E_Cmatrix R = std::move(r[0]);
     for (int i = 0; i < N; ++i) {
         const BepIfView v = ifc.at(i);
-        const E_Cmatrix S = (*v.mpff) * Q + (*v.mpfb) * R;
+        const E_Cmatrix S = bep_mul(*v.mpff, Q) + bep_mul(*v.mpfb, R);
         Q = ifc.t[i + 1].asDiagonal() * S;
-        R = r[i + 1] * Q;
+        R = bep_mul(r[i + 1], Q);
         r[i + 1].resize(0, 0);
         std::fputc('.', stderr);
     }
     const BepIfView v = ifc.at(N);
-    const E_Cmatrix tr = (*v.mpff) * Q + (*v.mpfb) * R;
+    const E_Cmatrix tr = bep_mul(*v.mpff, Q) + bep_mul(*v.mpfb, R);
     if (!bep_finite(tr)) bep_error("bepsim: interface %d: amplitudes not finite", N);
     trans = convEo(tr);
     std::fputs(" Ok.\n", stderr);
