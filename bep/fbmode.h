@@ -88,6 +88,23 @@ public:
     void adjustphase(double x, double z) { fld.adjustphase(x, z); }
     void adjustphase(int numx, int numz) { fld.adjustphase(numx, numz); }
     void adjustphase() { fld.adjustphase(); }
+
+    // Plot scripts of the mode over [xbeg, xend] x [zbeg, zend] on npx x npz points, the
+    // period repeated over the window (bep/fbmplot.cpp; names, console lines and blocks
+    // of matlab/fieldplot.h): image of the quantity foa of cp, phase map, lit surface
+    // with the interface sections, movies and viewer of the principal component.
+    void plot(Fcomp cp, Afo foa, double xbeg, double xend, double zbeg, double zend, int npx, int npz,
+              char ext0, char ext1) const;
+    void phasemap(Fcomp cp, double xbeg, double xend, double zbeg, double zend, int npx, int npz, char ext0,
+                  char ext1) const;
+    void fplot(Fcomp cp, double xbeg, double xend, double zbeg, double zend, int npx, int npz, char ext0,
+               char ext1) const;
+    void movie(double xbeg, double xend, double zbeg, double zend, int npx, int npz, int ntfr, char ext0,
+               char ext1) const;
+    void fmovie(double xbeg, double xend, double zbeg, double zend, int npx, int npz, int ntfr, char ext0,
+                char ext1) const;
+    void viewer(double xbeg, double xend, double zbeg, double zend, int npx, int npz, char ext0,
+                char ext1) const;
 };
 
 // The result set of fbmsolve: modes in order, element access checked.
