@@ -49,12 +49,17 @@ run: release
 	@cat $(OUT)/phaseshifter_neff.txt
 	@if [ -x build/release/veimsdemo ]; then \
 	  echo "--- veimsdemo in $(OUT)"; cd $(OUT) && $(CURDIR)/build/release/veimsdemo; fi
+	@if [ -x build/release/hcmtcoupler ]; then \
+	  echo "--- hcmtcoupler in $(OUT)"; cd $(OUT) && $(CURDIR)/build/release/hcmtcoupler 2> hcmtcoupler.log; \
+	  grep -E "^(coupling length|power out|plot)" hcmtcoupler.log; fi
 
 # The README's figures, rendered by Octave from the scripts that `make run` writes.
 figures: run
 	cd $(OUT) && octave-cli --no-window-system --eval "graphics_toolkit('gnuplot'); \
 	  run('n00.m'); print('-dpng', '-r90', '$(CURDIR)/docs/rib_crosssection.png'); close all; \
-	  run('tefEy00C.m'); print('-dpng', '-r90', '$(CURDIR)/docs/rib_te00_ey.png'); close all;"
+	  run('tefEy00C.m'); print('-dpng', '-r90', '$(CURDIR)/docs/rib_te00_ey.png'); close all; \
+	  run('plmEy00I.m'); set(gcf, 'PaperUnits', 'inches', 'PaperPosition', [0 0 12 2.6]); \
+	  print('-dpng', '-r90', '$(CURDIR)/docs/hcmt_coupler_ey.png'); close all;"
 
 bench: release
 	./build/release/wgbench

@@ -61,6 +61,66 @@ inline Isegment bdseg(double za, double zb, const Bd& lb, const Bd& ub)
     return s;
 }
 
+// Profile value and x-derivative of one layer piece, from one evaluation of each term.
+inline void piecevalues(const SmPiece& p, double x, double& f, double& df)
+{
+    f = 0.0;
+    df = 0.0;
+    const bool ua = std::fabs(p.A) > NEGLECT_FLD_CONTRIB, ub = std::fabs(p.B) > NEGLECT_FLD_CONTRIB;
+    if (p.bhv == HYP) {
+        if (ua) {
+            const double e = std::exp(p.g * (x - p.xa));
+            f += p.A * e;
+            df += p.g * p.A * e;
+        }
+        if (ub) {
+            const double e = std::exp(p.g * (p.xb - x));
+            f += p.B * e;
+            df -= p.g * p.B * e;
+        }
+    } else {
+        if (ua) {
+            const double t = p.g * (x - p.xa);
+            f += p.A * std::sin(t);
+            df += p.g * p.A * std::cos(t);
+        }
+        if (ub) {
+            f += p.B * std::cos(p.g * (x - p.xb));
+            df += p.g * p.B * std::sin(p.g * (p.xb - x));
+        }
+    }
+}
+
+// The complex profiles (Mode::cfield) of the three components c of mode m in direction d
+// at t, from one layer lookup and one piece evaluation.
+inline void profiles(const Mode& m, Propdir d, double t, const Fcomp* c, Complex* p)
+{
+    if (m.vM) {
+        for (int i = 0; i < 3; ++i) p[i] = m.cfield(c[i], d, t);
+        return;
+    }
+    if ((m.bdt_b != OPEN && t < m.bp_b - 1.0e-10) || (m.bdt_t != OPEN && t > m.bp_t + 1.0e-10)) {
+        for (int i = 0; i < 3; ++i) p[i] = Complex(0.0, 0.0);
+        return;
+    }
+    const SmPiece& pc = m.piece[m.wg.layeridx(t)];
+    double f, df;
+    piecevalues(pc, t, f, df);
+    for (int i = 0; i < 3; ++i) {
+        const Fcomp cp = c[i];
+        if (m.zero.m[cp]) {
+            p[i] = Complex(0.0, 0.0);
+            continue;
+        }
+        double v = m.sfd.m[cp] ? f : df;
+        if (m.dnq.m[cp]) v *= pc.inve;
+        if (m.evi.m[cp]) v = -v;
+        v *= m.fac.m[cp];
+        if (d == BACK && m.brv.m[cp]) v = -v;
+        p[i] = m.img.m[cp] ? Complex(0.0, v) : Complex(v, 0.0);
+    }
+}
+
 }  // namespace
 
 double HcmtElement::scoord(double x, double z) const
@@ -115,10 +175,11 @@ void HcmtElement::el_fields(int k, double x, double z, Complex* f) const
         const Complex g(ap, -beta * a);  // a' - i beta a
         const double eps = mode.wg.eps(x);
         const double w = beta * beta - k0 * k0 * eps;
+        Complex pr[3];
         if (pol == TE) {
-            const Complex pey = mode.cfield(EY, dir, x) * e;
-            const Complex phx = mode.cfield(HX, dir, x) * e;
-            const Complex phz = mode.cfield(HZ, dir, x) * e;
+            static const Fcomp cps[3] = {EY, HX, HZ};
+            profiles(mode, dir, x, cps, pr);
+            const Complex pey = pr[0] * e, phx = pr[1] * e, phz = pr[2] * e;
             f[fcEy] = pey * a;
             f[fcHx] = phx * a;
             f[fcHz] = phz * a;
@@ -126,9 +187,9 @@ void HcmtElement::el_fields(int k, double x, double z, Complex* f) const
             f[dxEy] = Complex(phz.im, -phz.re) * (a / invommu0);
             f[dzHxmdxHz] = g * phx - Complex(-pey.im, pey.re) * (invommu0 * a * w);
         } else {
-            const Complex phy = mode.cfield(HY, dir, x) * e;
-            const Complex pex = mode.cfield(EX, dir, x) * e;
-            const Complex pez = mode.cfield(EZ, dir, x) * e;
+            static const Fcomp cps[3] = {HY, EX, EZ};
+            profiles(mode, dir, x, cps, pr);
+            const Complex phy = pr[0] * e, pex = pr[1] * e, pez = pr[2] * e;
             f[fcHy] = phy * a;
             f[fcEx] = pex * a;
             f[fcEz] = pez * a;
@@ -145,10 +206,17 @@ void HcmtElement::el_fields(int k, double x, double z, Complex* f) const
         const Complex g(ap, -beta * a);
         const double eps = mode.wg.eps(z);
         const double w = beta * beta - k0 * k0 * eps;
+        Complex pr[3];
         if (pol == TE) {
-            const Complex vey = mode.vertfield(EY, dir, z) * e;
-            const Complex vhx = mode.vertfield(HX, dir, z) * e;
-            const Complex vhz = mode.vertfield(HZ, dir, z) * e;
+            // The mode as a wave along x: Hx and Hz are minus its Hz and Hx profiles.
+            static const Fcomp cps[3] = {EY, HZ, HX};
+            profiles(mode, dir, z, cps, pr);
+            if (mode.vM) {
+                pr[0] = mode.vertfield(EY, dir, z);
+                pr[1] = -mode.vertfield(HX, dir, z);
+                pr[2] = -mode.vertfield(HZ, dir, z);
+            }
+            const Complex vey = pr[0] * e, vhx = -pr[1] * e, vhz = -pr[2] * e;
             f[fcEy] = vey * a;
             f[fcHx] = vhx * a;
             f[fcHz] = vhz * a;
@@ -156,9 +224,14 @@ void HcmtElement::el_fields(int k, double x, double z, Complex* f) const
             f[dxEy] = g * vey;
             f[dzHxmdxHz] = Complex(vey.im, -vey.re) * (invommu0 * a * w) - g * vhz;
         } else {
-            const Complex vhy = mode.vertfield(HY, dir, z) * e;
-            const Complex vex = mode.vertfield(EX, dir, z) * e;
-            const Complex vez = mode.vertfield(EZ, dir, z) * e;
+            static const Fcomp cps[3] = {HY, EZ, EX};
+            profiles(mode, dir, z, cps, pr);
+            if (mode.vM) {
+                pr[0] = mode.vertfield(HY, dir, z);
+                pr[1] = -mode.vertfield(EX, dir, z);
+                pr[2] = -mode.vertfield(EZ, dir, z);
+            }
+            const Complex vhy = pr[0] * e, vex = -pr[1] * e, vez = -pr[2] * e;
             f[fcHy] = vhy * a;
             f[fcEx] = vex * a;
             f[fcEz] = vez * a;
