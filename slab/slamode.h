@@ -61,18 +61,18 @@ public:
     void init(Interval i, double ev, double ecv, double lambda);
 
     // Upward transverse resonance sweep: phi and phis (the derivative, times inve for
-    // TM) are carried from piece to piece.
-    void start_tre(double bq, double& phi, double& phis, Boundary_type bdt);
-    void cont_tre(double bq, double& phi, double& phis);
-    double finish_tre(double bq, double& phi, double& phis, Boundary_type bdt);
+    // TM) are carried from piece to piece. Inline (slab/smsweep.h).
+    inline void start_tre(double bq, double& phi, double& phis, Boundary_type bdt);
+    inline void cont_tre(double bq, double& phi, double& phis);
+    inline double finish_tre(double bq, double& phi, double& phis, Boundary_type bdt);
     // Removes the residual of the top condition at a root.
-    void polish_ub(Boundary_type bdt);
+    inline void polish_ub(Boundary_type bdt);
 
     // Downward sweep, from the top piece to the bottom piece.
-    void start_revtre(double bq, double& phi, double& phis, Boundary_type bdt);
-    void cont_revtre(double bq, double& phi, double& phis);
-    double finish_revtre(double bq, double& phi, double& phis, Boundary_type bdt);
-    void polish_lb(Boundary_type bdt);
+    inline void start_revtre(double bq, double& phi, double& phis, Boundary_type bdt);
+    inline void cont_revtre(double bq, double& phi, double& phis);
+    inline double finish_revtre(double bq, double& phi, double& phis, Boundary_type bdt);
+    inline void polish_lb(Boundary_type bdt);
 
     // phi(x), dphi/dx(x).
     double bfld(double x) const;
@@ -379,5 +379,7 @@ void cVbidir_overlaps(const Mode& m1, const Mode& m2, Complex& off, Complex& ofb
 // xoffs; i must lie within the walls of mh. A check of crossoverlap.
 Complex crossoverlap_num(const Mode& mh, Propdir hdir, const Mode& mv, Propdir vdir,
                          double zpos, double xoffs, Interval i);
+
+#include "slab/smsweep.h"
 
 #endif
