@@ -1,6 +1,7 @@
 // Benchmarks of the slab mode search: guided-mode analysis of the slabs that the channel
 // solver meets, and a discretised spectrum of 100 modes.
 
+#include <cmath>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -13,6 +14,28 @@
 namespace {
 
 using testslabs::slab;
+
+// The floor of the specified scan: the bare dispersion function of a three-layer TE slab
+// (film kf, substrate gs and cover gc decay constants),
+//   F(bq) = (kf^2 - gs gc) sin(kf d) - kf (gs + gc) cos(kf d),
+// evaluated as often as modeanalysis evaluates the transverse resonance of the silicon
+// slab (1,001 scan samples, 37 bisection steps, 4 counts, 1 polish): 1,043 times.
+void BM_floor_te3(benchmark::State& state)
+{
+    const double k0 = 6.283185307179586 / 1.55, d = 0.22;
+    const double es = k0 * k0 * 1.444 * 1.444, ef = k0 * k0 * 3.476 * 3.476, ec = es;
+    const double lo = es + 1e-8, hi = ef, step = (hi - lo) / 1000.0;
+    for (auto _ : state) {
+        double acc = 0.0;
+        for (int k = 0; k < 1043; ++k) {
+            const double bq = hi - (k % 1001) * step;
+            const double kf = std::sqrt(ef - bq), gs = std::sqrt(bq - es), gc = std::sqrt(bq - ec);
+            acc += (kf * kf - gs * gc) * std::sin(kf * d) - kf * (gs + gc) * std::cos(kf * d);
+        }
+        benchmark::DoNotOptimize(acc);
+    }
+}
+BENCHMARK(BM_floor_te3)->Unit(benchmark::kMicrosecond);
 
 void BM_modeanalysis_silicon(benchmark::State& state)
 {

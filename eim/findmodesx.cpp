@@ -87,7 +87,7 @@ int trapX(ModeArray& ma, Mode& m, double bqmin, double bqmax, double sf, int sm,
     for (long k = 1;; ++k) {
         const double bq0 = bqmax - k * step;
         if (bq0 < bqmin) break;
-        const double f0 = m.travres(bq0);
+        const double f0 = detail::scanresidual(m, bq0);
         if (f0 * f1 <= 0.0) {
             const double bq = m.localize(bq0, bq1, bqTol(bq0));
             m.polish(bq);

@@ -20,18 +20,24 @@
 
 namespace detail {
 
-// Field behaviour and wavenumber of piece s for the trial value bq. |gq| below 1e-40 is
-// the linear limit, taken as a very slow oscillation.
+// Wavenumber g and behaviour of a layer with k0^2 eps = k0nq for the trial value bq:
+// gq = bq - k0nq, g = sqrt(|gq|); |gq| below 1e-40 is the linear limit, taken as a very
+// slow oscillation.
+inline FldBhv wavenumber(double bq, double k0nq, double& g)
+{
+    const double gq = bq - k0nq;
+    if (std::fabs(gq) < 1.0e-40) {
+        g = 1.0e-20;
+        return OSC;
+    }
+    g = std::sqrt(std::fabs(gq));
+    return (gq > 0.0) ? HYP : OSC;
+}
+
+// Sets g and bhv of piece s for the trial value bq.
 inline void classify(SmPiece& s, double bq)
 {
-    const double gq = bq - s.k0nq;
-    if (std::fabs(gq) < 1.0e-40) {
-        s.bhv = OSC;
-        s.g = 1.0e-20;
-        return;
-    }
-    s.g = std::sqrt(std::fabs(gq));
-    s.bhv = (gq > 0.0) ? HYP : OSC;
+    s.bhv = wavenumber(bq, s.k0nq, s.g);
 }
 
 // phi' from the carried interface quantity phis, and back.
@@ -68,129 +74,215 @@ inline void polishside(SmPiece& s, Boundary_type bdt, double& grow, const double
     }
 }
 
-}  // namespace detail
 
-// Bottom piece: phi = 1 at its upper end tif. Open side: the exponential decaying
-// downwards, phi = exp(g (x - tif)). Wall at the piece's centre: phi vanishes there
-// (LIMD) or phi' does (LIMN); E = exp(-g L) over the piece's length L is needed only
-// then (for an open side L is about 1e20 and E would underflow for nothing).
-inline void SmPiece::start_tre(double bq, double& phi, double& phis, Boundary_type bdt)
+// One upward step is split into its factors, which depend on bq alone (the wavenumber g
+// and the exponential or the sine and cosine of the piece), and the carry of (phi,
+// d = phi') through the piece. The steps that keep the trial field in the piece and the
+// scan, which needs the residual alone and keeps nothing, share this arithmetic.
+struct Factors {
+    FldBhv bhv;
+    double g;
+    double u;  // HYP: exp(-g L) (inner, bottom wall), exp(g L) (top wall); OSC: sin h
+    double v;  // OSC: cos h, h = g L / 2
+};
+
+inline void oscfactors(Factors& f, double L)
 {
-    detail::classify(*this, bq);
-    const double L = tif - bif;
-    double d;  // phi' at tif
-    if (bhv == HYP) {
-        switch (bdt) {
-        case OPEN:
-            xa = xb = tif;
-            A = 1.0;
-            B = 0.0;
-            phi = 1.0;
-            d = g;
-            break;
-        case LIMD: {
-            const double E = std::exp(-g * L);
-            xa = tif;
-            xb = bif;
-            A = 1.0 / (1.0 - E);
-            B = -A;
-            phi = 1.0;
-            d = g * A * (1.0 + E);
-            break;
-        }
-        default: {
-            const double E = std::exp(-g * L);
-            xa = tif;
-            xb = bif;
-            A = B = 1.0 / (1.0 + E);
-            phi = 1.0;
-            d = g * A * (1.0 - E);
-            break;
-        }
-        }
-    } else {
-        const double h = 0.5 * g * L;
-        const double c = 0.5 * (bif + tif);
-        switch (bdt) {
-        case OPEN:
-            slabmodeerror("start_tre: OPEN + OSC");
-        case LIMD:
-            xa = xb = c;
-            A = 1.0;
-            B = 0.0;
-            phi = std::sin(h);
-            d = g * std::cos(h);
-            break;
-        default:
-            xa = xb = c;
-            A = 0.0;
-            B = 1.0;
-            phi = std::cos(h);
-            d = -g * std::sin(h);
-            break;
-        }
-    }
-    phis = detail::interfacequantity(*this, d);
+    const double h = 0.5 * f.g * L;
+    f.u = std::sin(h);
+    f.v = std::cos(h);
 }
 
-// Inner piece: (phi, phi') given at bif fix A and B; returns them at tif.
+// Inner piece of length L.
+inline Factors innerfactors(double bq, double k0nq, double L)
+{
+    Factors f;
+    f.bhv = wavenumber(bq, k0nq, f.g);
+    if (f.bhv == HYP)
+        f.u = std::exp(-f.g * L);
+    else
+        oscfactors(f, L);
+    return f;
+}
+
+// Bottom piece: exp(-g L) is needed only at a wall (for an open side L is about 1e20
+// and the exponential would underflow for nothing).
+inline Factors bottomfactors(double bq, double k0nq, double L, Boundary_type bdt)
+{
+    Factors f;
+    f.bhv = wavenumber(bq, k0nq, f.g);
+    if (f.bhv == HYP) {
+        if (bdt != OPEN) f.u = std::exp(-f.g * L);
+    } else {
+        if (bdt == OPEN) slabmodeerror("start_tre: OPEN + OSC");
+        oscfactors(f, L);
+    }
+    return f;
+}
+
+// Top piece.
+inline Factors topfactors(double bq, double k0nq, double L, Boundary_type bdt)
+{
+    Factors f;
+    f.bhv = wavenumber(bq, k0nq, f.g);
+    if (f.bhv == HYP) {
+        if (bdt != OPEN) f.u = std::exp(f.g * L);
+    } else {
+        if (bdt == OPEN) slabmodeerror("finish_tre: OPEN + OSC");
+        oscfactors(f, L);
+    }
+    return f;
+}
+
+// Inner piece, (phi, d) given at its lower end and returned at its upper end.
 //   HYP, xa = tif, xb = bif, E = exp(-g L): phi(bif) = A E + B, phi'(bif) = g (A E - B).
 //   OSC, xa = xb = centre, h = g L / 2: phi(bif) = -A sin h + B cos h,
 //        phi'(bif) = g (A cos h + B sin h).
-inline void SmPiece::cont_tre(double bq, double& phi, double& phis)
+inline void innercarry(const Factors& f, double& phi, double& d, double& A, double& B)
 {
-    detail::classify(*this, bq);
-    const double d = detail::derivative(*this, phis);
-    const double L = tif - bif;
-    double dn;
-    if (bhv == HYP) {
-        const double E = std::exp(-g * L);
-        xa = tif;
-        xb = bif;
+    const double g = f.g;
+    if (f.bhv == HYP) {
+        const double E = f.u;
         A = (phi + d / g) / (2.0 * E);
         B = (phi - d / g) / 2.0;
         phi = A + B * E;
-        dn = g * (A - B * E);
+        d = g * (A - B * E);
     } else {
-        const double h = 0.5 * g * L;
-        const double sh = std::sin(h), ch = std::cos(h);
-        xa = xb = 0.5 * (bif + tif);
+        const double sh = f.u, ch = f.v;
         A = d * ch / g - phi * sh;
         B = d * sh / g + phi * ch;
         phi = A * sh + B * ch;
-        dn = g * (A * ch - B * sh);
+        d = g * (A * ch - B * sh);
     }
-    phis = detail::interfacequantity(*this, dn);
 }
 
-// Top piece: (phi, phi') at bif fix A and B; the residual is the top side condition:
-// the coefficient of the exponential growing upwards (open side), phi (LIMD) or phi'
-// (LIMN) at the wall in the piece's centre, up to a positive factor.
-inline double SmPiece::finish_tre(double bq, double& phi, double& phis, Boundary_type bdt)
+// Bottom piece: phi = 1 at its upper end (HYP). Open side: the exponential decaying
+// downwards, phi = exp(g (x - tif)). Wall at the piece's centre: phi vanishes there
+// (LIMD) or phi' does (LIMN).
+inline void bottomcarry(const Factors& f, Boundary_type bdt, double& phi, double& d, double& A,
+                        double& B)
 {
-    detail::classify(*this, bq);
-    const double d = detail::derivative(*this, phis);
-    const double L = tif - bif;
-    if (bhv == HYP) {
+    const double g = f.g;
+    if (f.bhv == HYP) {
+        phi = 1.0;
         if (bdt == OPEN) {
-            xa = xb = bif;
+            A = 1.0;
+            B = 0.0;
+            d = g;
+        } else if (bdt == LIMD) {
+            const double E = f.u;
+            A = 1.0 / (1.0 - E);
+            B = -A;
+            d = g * A * (1.0 + E);
+        } else {
+            const double E = f.u;
+            A = B = 1.0 / (1.0 + E);
+            d = g * A * (1.0 - E);
+        }
+    } else if (bdt == LIMD) {
+        A = 1.0;
+        B = 0.0;
+        phi = f.u;
+        d = g * f.v;
+    } else {
+        A = 0.0;
+        B = 1.0;
+        phi = f.v;
+        d = -g * f.u;
+    }
+}
+
+// Top piece, (phi, d) given at its lower end: the residual of the top side condition, up
+// to a positive factor: the coefficient of the exponential growing upwards (open side),
+// phi (LIMD) or phi' (LIMN) at the wall in the piece's centre.
+inline double topcarry(const Factors& f, Boundary_type bdt, double phi, double d, double& A,
+                       double& B)
+{
+    const double g = f.g;
+    if (f.bhv == HYP) {
+        if (bdt == OPEN) {
             A = (phi + d / g) / 2.0;
             B = (phi - d / g) / 2.0;
             return A;
         }
-        xa = tif;
-        xb = bif;
-        A = (phi + d / g) * std::exp(g * L) / 2.0;
+        A = (phi + d / g) * f.u / 2.0;
         B = (phi - d / g) / 2.0;
         return (bdt == LIMD) ? A + B : A - B;
     }
-    if (bdt == OPEN) slabmodeerror("finish_tre: OPEN + OSC");
-    const double h = 0.5 * g * L;
-    const double sh = std::sin(h), ch = std::cos(h);
-    xa = xb = 0.5 * (bif + tif);
+    const double sh = f.u, ch = f.v;
     A = d * ch / g - phi * sh;
     B = phi * ch + d * sh / g;
     return (bdt == LIMD) ? B : A;
+}
+
+// The residual of the upward sweep of the pieces p[0 .. n-1] between the sides bdtb and
+// bdtt, with the interface quantity weighted by inve (weighted, TM) or not (TE); the
+// pieces are not touched. The same arithmetic as Mode::travres, so the same value.
+template <bool weighted>
+double upresidual(const SmPiece* p, int n, Boundary_type bdtb, Boundary_type bdtt, double bq)
+{
+    double phi, d, A, B;
+    bottomcarry(bottomfactors(bq, p[0].k0nq, p[0].tif - p[0].bif, bdtb), bdtb, phi, d, A, B);
+    double phis = weighted ? d * p[0].inve : d;
+    for (int l = 1; l <= n - 2; ++l) {
+        const SmPiece& s = p[l];
+        d = weighted ? phis / s.inve : phis;
+        innercarry(innerfactors(bq, s.k0nq, s.tif - s.bif), phi, d, A, B);
+        phis = weighted ? d * s.inve : d;
+    }
+    const SmPiece& t = p[n - 1];
+    d = weighted ? phis / t.inve : phis;
+    return topcarry(topfactors(bq, t.k0nq, t.tif - t.bif, bdtt), bdtt, phi, d, A, B);
+}
+
+}  // namespace detail
+
+// The upward steps keep the trial field in the piece: g, bhv, A, B, xa, xb.
+inline void SmPiece::start_tre(double bq, double& phi, double& phis, Boundary_type bdt)
+{
+    const detail::Factors f = detail::bottomfactors(bq, k0nq, tif - bif, bdt);
+    bhv = f.bhv;
+    g = f.g;
+    double d;  // phi' at tif
+    detail::bottomcarry(f, bdt, phi, d, A, B);
+    if (bhv == HYP) {
+        xa = tif;
+        xb = (bdt == OPEN) ? tif : bif;
+    } else {
+        xa = xb = 0.5 * (bif + tif);
+    }
+    phis = detail::interfacequantity(*this, d);
+}
+
+inline void SmPiece::cont_tre(double bq, double& phi, double& phis)
+{
+    const detail::Factors f = detail::innerfactors(bq, k0nq, tif - bif);
+    bhv = f.bhv;
+    g = f.g;
+    double d = detail::derivative(*this, phis);
+    detail::innercarry(f, phi, d, A, B);
+    if (bhv == HYP) {
+        xa = tif;
+        xb = bif;
+    } else {
+        xa = xb = 0.5 * (bif + tif);
+    }
+    phis = detail::interfacequantity(*this, d);
+}
+
+inline double SmPiece::finish_tre(double bq, double& phi, double& phis, Boundary_type bdt)
+{
+    const detail::Factors f = detail::topfactors(bq, k0nq, tif - bif, bdt);
+    bhv = f.bhv;
+    g = f.g;
+    const double d = detail::derivative(*this, phis);
+    if (bhv == HYP) {
+        xa = (bdt == OPEN) ? bif : tif;
+        xb = bif;
+    } else {
+        xa = xb = 0.5 * (bif + tif);
+    }
+    return detail::topcarry(f, bdt, phi, d, A, B);
 }
 
 inline void SmPiece::polish_ub(Boundary_type bdt)
@@ -316,5 +408,15 @@ inline void SmPiece::polish_lb(Boundary_type bdt)
 {
     detail::polishside(*this, bdt, B, A, "polish_lb: OPEN + OSC");
 }
+
+namespace detail {
+// Residual of the upward sweep of m at bq without keeping the trial field: what the
+// scans of the search evaluate at every sample (Mode::travres gives the same value).
+inline double scanresidual(const Mode& m, double bq)
+{
+    if (m.pol == TM) return upresidual<true>(m.piece, m.N, m.bdt_b, m.bdt_t, bq);
+    return upresidual<false>(m.piece, m.N, m.bdt_b, m.bdt_t, bq);
+}
+}  // namespace detail
 
 #endif

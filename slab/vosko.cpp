@@ -196,7 +196,7 @@ int trap(ModeArray& ma, Mode& m, double bqmin, double bqmax, double sf, int sm, 
     double p = u;
     int r = 0;
     for (double t = bqmax - step; t >= bqmin; t -= step) {
-        const double ft = m.travres(t);
+        const double ft = detail::scanresidual(m, t);
         if (ft * fu <= 0.0) {
             const double bq = m.localize(t, u, bqTol(t));
             m.polish(bq);
