@@ -368,8 +368,17 @@ void EIMode::setfieldmax()
     maxH = -1e300;
     minS = 1e300;
     maxS = -1e300;
-    const Fcomp ecp[3] = {EX, EY, EZ};
-    const Fcomp hcp[3] = {HX, HY, HZ};
+    // Every sample point is looked up once for all seven values: EX .. HZ and
+    // SZ = 0.5 (EX HY - EY HX), each the same value as field(cp, x, y).
+    auto sample = [this](double x, double y) {
+        const RepPoint p = reppoint(*this, x, y);
+        Profiles pr(*this, x, y);
+        double f[6];
+        for (int c = 0; c < 6; ++c) f[c] = compvalue(*this, p, pr, static_cast<Fcomp>(c));
+        for (int c = 0; c < 3; ++c) update(f[c], minE, maxE);
+        for (int c = 3; c < 6; ++c) update(f[c], minH, maxH);
+        update(0.5 * (f[EX] * f[HY] - f[EY] * f[HX]), minS, maxS);
+    };
     for (int l = 1; l <= wg.nx; ++l) {
         for (int m = 1; m <= wg.ny; ++m) {
             const Rect r = wg.rectbounds(l, m);
@@ -378,16 +387,8 @@ void EIMode::setfieldmax()
             const double xc = 0.5 * (r.x0 + r.x1);
             const double yc = 0.5 * (r.y0 + r.y1);
             // Samples along the line y = yc, then along x = xc.
-            for (int c = 0; c < 3; ++c) {
-                for (double x = r.x0; x <= r.x1; x += dx) update(field(ecp[c], x, yc), minE, maxE);
-                for (double y = r.y0; y <= r.y1; y += dy) update(field(ecp[c], xc, y), minE, maxE);
-            }
-            for (int c = 0; c < 3; ++c) {
-                for (double x = r.x0; x <= r.x1; x += dx) update(field(hcp[c], x, yc), minH, maxH);
-                for (double y = r.y0; y <= r.y1; y += dy) update(field(hcp[c], xc, y), minH, maxH);
-            }
-            for (double x = r.x0; x <= r.x1; x += dx) update(field(SZ, x, yc), minS, maxS);
-            for (double y = r.y0; y <= r.y1; y += dy) update(field(SZ, xc, y), minS, maxS);
+            for (double x = r.x0; x <= r.x1; x += dx) sample(x, yc);
+            for (double y = r.y0; y <= r.y1; y += dy) sample(xc, y);
         }
     }
 }
