@@ -106,6 +106,11 @@ public:
     Vector& operator=(const Vector& s)
     {
         if (this == &s) return *this;
+        if (m && s.m && nel == s.nel) {
+            // Same size: the storage is reused.
+            for (int i = 0; i < nel; ++i) m[i] = s.m[i];
+            return *this;
+        }
         delete[] m;
         m = nullptr;
         nel = s.nel;

@@ -162,13 +162,15 @@ Mode& Mode::operator=(const Mode& m)
     maxF = m.maxF;
     cbeta = m.cbeta;
     special = m.special;
-    delete[] piece;
-    piece = nullptr;
-    N = m.N;
-    if (N > 0 && m.piece) {
-        piece = new SmPiece[N];
-        for (int l = 0; l < N; ++l) piece[l] = m.piece[l];
+    // The piece storage is kept when the counts agree.
+    if (!(piece && m.piece && N == m.N)) {
+        delete[] piece;
+        piece = nullptr;
+        N = m.N;
+        if (N > 0 && m.piece) piece = new SmPiece[N];
     }
+    if (piece)
+        for (int l = 0; l < N; ++l) piece[l] = m.piece[l];
     zero = m.zero;
     fac = m.fac;
     sfd = m.sfd;
