@@ -318,6 +318,8 @@ double Mode::localize(double bql, double bqu, double lim)
     }
     while (bqu - bql > lim) {
         const double t = 0.5 * (bql + bqu);
+        // lim 0: down to neighbouring doubles, where the midpoint is an end.
+        if (t == bql || t == bqu) break;
         const double f = travres(t);
         if (f == 0.0) return t;
         if (fl * f < 0.0) {

@@ -6,9 +6,15 @@
 #include "numerics/error.h"
 #include "numerics/inout.h"
 #include "numerics/integral.h"
+#include "numerics/physconst.h"
 #include "slab/slamode.h"
 
 const double NEGLECT_FLD_CONTRIB = 1.0e-300;
+
+namespace {
+// Oscillating pieces with more extrema than this take their maximum in closed form.
+const double MAXF_CLOSEDFORM_EXTREMA = 200.0;
+}  // namespace
 
 void slabmodeerror(const char* m)
 {
@@ -16,7 +22,6 @@ void slabmodeerror(const char* m)
 }
 
 namespace {
-const double TWOPI = 6.283185307179586;
 
 // Basic functions of a piece term: exp, sin or cos of p (x - r).
 enum Basic { BE, BS, BC };
@@ -224,6 +229,10 @@ int SmPiece::dnodes(double x0, double x1) const
 double SmPiece::maxf(Interval i) const
 {
     if (bhv == HYP) return exp_max(A, B, g, xa, xb, i.x0, i.x1);
+    // |A sin(u) + B cos(u)| reaches its amplitude sqrt(A^2 + B^2) at every extremum. A
+    // layer with many extrema (thick, or high order) takes it in closed form instead of
+    // evaluating each extremum, which made the search quadratic in the number of modes.
+    if (g * (i.x1 - i.x0) > MAXF_CLOSEDFORM_EXTREMA * PI) return std::hypot(A, B);
     return harmon_max(A, B, g, xa, i.x0, i.x1);
 }
 

@@ -56,6 +56,16 @@ int holderof(const ModeArray& ma, double bqs)
     return h;
 }
 
+// A root polished from a bracket of bqTol whose field still jumps at an interface: in a
+// thick slab the residual varies so fast with bq that the tolerance itself leaves a jump
+// above VOSKO_DISCERRTOL (about 1e-6 for TM modes 1e4 um thick). The bracket (bql, bqu)
+// is bisected down to neighbouring doubles and the mode polished there; a sign change
+// that is no mode keeps its jump and is still dropped.
+void refineroot(Mode& m, double bql, double bqu)
+{
+    m.polish(m.localize(bql, bqu, 0.0));
+}
+
 }  // namespace
 
 // The weights of the two parts of a split at layer sl, aligned with the layers that
@@ -198,9 +208,9 @@ int trap(ModeArray& ma, Mode& m, double bqmin, double bqmax, double sf, int sm, 
     for (double t = bqmax - step; t >= bqmin; t -= step) {
         const double ft = detail::scanresidual(m, t);
         if (ft * fu <= 0.0) {
-            const double bq = m.localize(t, u, bqTol(t));
-            m.polish(bq);
+            m.polish(m.localize(t, u, bqTol(t)));
             // Roots whose field jumps at an interface are no modes.
+            if (!(m.checkcontinuity() < VOSKO_DISCERRTOL)) refineroot(m, t, u);
             if (m.checkcontinuity() < VOSKO_DISCERRTOL) {
                 r = recognizemode(m, zmin, found, bqf, ma, verb);
                 if (r != 0 && sm == 1) return r;
