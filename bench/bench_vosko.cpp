@@ -83,4 +83,14 @@ void BM_modespectrum_100(benchmark::State& state)
 }
 BENCHMARK(BM_modespectrum_100)->Unit(benchmark::kMicrosecond);
 
+// Thick silicon slabs, 1,020 / 2,040 / 4,080 guided modes: the cost of the search per
+// mode should not grow with the number of modes.
+void BM_modeanalysis_thick(benchmark::State& state)
+{
+    const Waveguide wg = slab({0.0, static_cast<double>(state.range(0))}, {1.444, 3.476, 1.444}, 1.55);
+    ModeArray ma;
+    for (auto _ : state) benchmark::DoNotOptimize(modeanalysis(wg, TE, ma, 1));
+}
+BENCHMARK(BM_modeanalysis_thick)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
