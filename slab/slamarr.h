@@ -38,6 +38,33 @@ public:
     // 1 when both sets hold equal modes (Mode::equal) in the same order.
     int equal(ModeArray& ma);
 
+    // ---------------------------------------------------------------- superpositions
+    // The set as a field in the x-z plane: mode i travels forward with famp(i), as
+    // famp(i) profile exp(-i beta (z - z0)), and backward with bamp(i), as
+    // bamp(i) profile exp(+i beta (z - z1)) (evanescent and vectorial modes with their own
+    // factors, Mode::efac); z0 = z1 = 0 when not given. famp and bamp hold at least num
+    // entries; amplitudes with both parts at most 1e-300 in magnitude are skipped.
+    // Component cp (EX .. HZ, or the time-averaged Poynting components SX .. SZ).
+    Complex field(const Cvector& famp, const Cvector& bamp, Fcomp cp, double x, double z,
+                  double z0, double z1) const;
+    Complex field(const Cvector& famp, const Cvector& bamp, Fcomp cp, double x,
+                  double z) const;
+    // All six components in one pass.
+    void emfield(const Cvector& famp, const Cvector& bamp, double x, double z, double z0,
+                 double z1, Complex& ex, Complex& ey, Complex& ez, Complex& hx, Complex& hy,
+                 Complex& hz) const;
+    void emfield(const Cvector& famp, const Cvector& bamp, double x, double z, Complex& ex,
+                 Complex& ey, Complex& ez, Complex& hx, Complex& hy, Complex& hz) const;
+    // Every mode made vectorial for the out-of-plane wavenumber ky (Mode::vectorify).
+    void vectorify(Complex ky);
+    // Crossing overlaps of this set (rows, horizontal modes) with the set mv (columns,
+    // vertical modes) on the line at the transverse position zpos of mv, over i
+    // (Mode::crossoverlap); the second form gives the four direction pairs at once.
+    Cmatrix crossoverlap(Propdir hdir, const ModeArray& mv, Propdir vdir, double zpos,
+                         Interval i) const;
+    void crossoverlap(const ModeArray& mv, double zpos, Interval i, Cmatrix& cff,
+                      Cmatrix& cfb, Cmatrix& cbf, Cmatrix& cbb) const;
+
     // Labelled text block.
     void write(FILE* dat);
     void read(FILE* dat);

@@ -26,7 +26,7 @@ inline SegWgStruct gapstruct(double len)
 inline SegWgStruct homstruct(double n, double lambda)
 {
     SegWgStruct st(-1);
-    st(0) = testslabs::slab({-1.0, 1.0}, {n, n, n}, lambda);
+    st(0) = testslabs::slab({-0.1, 0.1}, {n, n, n}, lambda);
     return st;
 }
 
