@@ -472,9 +472,11 @@ void HcmtField::solver(int variational)
         uv = n.CDsolve(convEo(rhs));
     }
     if (variational) std::fprintf(stderr, ".");
+    // A nearly singular system or a non-finite input gives coefficients that are no
+    // numbers: no solution to report.
     for (int i = 0; i < nu; ++i)
         if (!std::isfinite(uv.m[i].re) || !std::isfinite(uv.m[i].im))
-            cmterror(variational ? "HcmtField::varsolve: singular system" : "HcmtField::solve: singular system");
+            cmterror(variational ? "HcmtField::varsolve: solution not finite" : "HcmtField::solve: solution not finite");
 
     for (int i = 0; i < nu; ++i) U_val.m[i] = uv.m[i];
     for (int r = 0; r < NumU; ++r) evec[U_bfi.m[r]].u.m[U_eli.m[r]] = U_val.m[r];

@@ -224,6 +224,9 @@ TEST(HcmtSupports, ModeElements)
         EXPECT_DOUBLE_EQ(f.segments(k)[0].lbcx, std::fmax(-1.0, ext.x0));
         EXPECT_DOUBLE_EQ(f.segments(k)[1].ubcx, std::fmin(1.0, ext.x1));
     }
+    // Only the segments in use are held: two per basis function here.
+    EXPECT_EQ(f.seg.size(), 10u);
+    EXPECT_EQ(b.seg.size(), 10u);
     EXPECT_EQ(f.segments(0)[0].za, -0.5);
     EXPECT_EQ(f.segments(4)[1].zb, 2.5);
     EXPECT_EQ(f.segments(2)[0].za, 0.5);

@@ -296,7 +296,14 @@ TEST(HcmtSolvers, Refusals)
     HcmtField d = straight(TE, Complex(1.0, 0.0));
     int mf, mb;
     d.addchannel(MHF, wireTE(), 0.0, 4.0, 1.0, mf, mb);
-    EXPECT_EXIT(d.solve(), ExitedWithCode(1), "matrix not positive|singular system");
+    EXPECT_EXIT(d.solve(), ExitedWithCode(1), "matrix not positive|solution not finite");
+    // A coefficient that is no number is not reported as a solution.
+    for (int var : {0, 1}) {
+        HcmtField n = straight(TE, Complex(std::nan(""), 0.0));
+        EXPECT_EXIT(var ? n.varsolve() : n.solve(), ExitedWithCode(1),
+                    var ? "\ncmt: HcmtField::varsolve: solution not finite.\n"
+                        : "\ncmt: HcmtField::solve: solution not finite.\n");
+    }
 }
 
 // Two silicon cores 0.22 um wide with the given gap, each carrying one channel; the upper
