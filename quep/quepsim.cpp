@@ -33,6 +33,15 @@ struct Prep
 
     explicit Prep(int N) : iff(N), ifb(N), ibf(N), ibb(N), tx(N) {}
 
+    // The blocks that the Eigen copies replace; the per-segment blocks stay for the
+    // inner amplitudes.
+    void release()
+    {
+        for (Cmatrix* m : {&m0mbf, &m0mbb, &m0pff, &m0pfb, &mNmbf, &mNmbb, &mNpff, &mNpfb, &kff,
+                           &kfb, &kbf, &kbb})
+            *m = Cmatrix();
+    }
+
     void run(BepField& f)
     {
         f.quepsetup(m0mbf, m0mbb, m0pff, m0pfb, t1, d0, d1, mNmbf, mNmbb, mNpff, mNpfb, tN, dN,
@@ -251,6 +260,8 @@ static int quepsolve(QuepField& q)
     crossblocks(v, vp, h, hp, vx, ".:");
 
     const EPrep he(hp), ve(vp);
+    hp.release();
+    vp.release();
     const int n1 = h(1).num, nN = h(N).num, m1 = v(1).num, mN = v(Nv).num;
     const int K = n1 + nN + m1 + mN;
 
@@ -260,6 +271,9 @@ static int quepsolve(QuepField& q)
         blockrows(he, hx, Q, 0, 0, n1 + nN);
         fprintf(stderr, ".");
         blockrows(ve, vx, Q, n1 + nN, n1 + nN, 0);
+        // Only the blocks of the outgoing amplitudes are read after the assembly.
+        for (Cross* x : {&hx, &vx})
+            for (E_Cmatrix* m : {&x->r0pff, &x->r0pfb, &x->rNmbf, &x->rNmbb}) m->resize(0, 0);
 
         E_Cvector rhs(K);
         rhs.segment(0, n1) = he.m0pff * E(h.f(0, SBRIGHT));

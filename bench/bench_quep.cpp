@@ -1,0 +1,75 @@
+// Quadridirectional solver: a crossing of two identical perpendicular slab waveguides
+// with Mx = Mz modes per segment; set-up (both spectral discretisations) and block solve.
+
+#include <cstdio>
+
+#include <benchmark/benchmark.h>
+
+#include "quep/quepfld.h"
+
+namespace {
+
+// Core n = 1.5 of width 0.5 um in air, lambda = 1 um, both guides through the origin.
+Circuit crossing()
+{
+    Circuit c(1, 1);
+    c.hx(0) = -0.25;
+    c.hx(1) = 0.25;
+    c.hz(0) = -0.25;
+    c.hz(1) = 0.25;
+    c.lambda = 1.0;
+    c.special = 0;
+    const double nv[3][3] = {{1.0, 1.5, 1.0}, {1.5, 1.5, 1.5}, {1.0, 1.5, 1.0}};
+    for (int l = 0; l < 3; ++l)
+        for (int m = 0; m < 3; ++m) c.n(l, m) = nv[l][m];
+    return c;
+}
+
+const Interval W(-1.65, 1.65);
+
+// The logs of set-up and solve go to a scratch stream while timing.
+struct Quiet
+{
+    FILE* old;
+    Quiet() : old(stderr) { stderr = fopen("/dev/null", "w"); }
+    ~Quiet()
+    {
+        fclose(stderr);
+        stderr = old;
+    }
+};
+
+void BM_QuepSetup(benchmark::State& state)
+{
+    const int M = static_cast<int>(state.range(0));
+    const Circuit c = crossing();
+    Quiet q;
+    for (auto _ : state) {
+        QuepField f(c, TE, W, M, W, M, 1);
+        benchmark::DoNotOptimize(f.h(0).num);
+    }
+}
+
+void BM_QuepSolve(benchmark::State& state)
+{
+    const int M = static_cast<int>(state.range(0));
+    Quiet qt;
+    QuepField base(crossing(), TE, W, M, W, M, 1);
+    base.input(LEFT, Complex(1.0), 0);
+    double t = 0.0, x = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QuepField f(base);
+        state.ResumeTiming();
+        f.quepsim();
+        t = f.Pout(RIGHT, 0);
+        x = f.Pout(TOP, 0);
+    }
+    state.counters["T"] = t;
+    state.counters["X"] = x;
+}
+
+}  // namespace
+
+BENCHMARK(BM_QuepSetup)->Arg(20)->Arg(40)->Arg(80)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuepSolve)->Arg(20)->Arg(40)->Arg(60)->Arg(80)->Unit(benchmark::kMillisecond);
