@@ -367,4 +367,17 @@ TEST(BepsimDeath, SingularInterfaceIsReported)
                 "bepfld: bepsim: interface 0: singular overlap matrix.");
 }
 
+// A mode without power in the input segment: no division by its zero power scale; the
+// set's overlap matrix, singular with that mode, is reported instead of NaN amplitudes.
+TEST(BepsimDeath, ZeroPowerModeIsReported)
+{
+    const SegWgStruct st = chain({hom(1.5, LAMBDA), hom(1.0, LAMBDA)}, {0.0});
+    BepField f = discfield(st, TE, Interval(-1.0, 1.0), 6);
+    f(0)(2).normalize(0.0);
+    ASSERT_EQ(f(0)(2).power(), 0.0);
+    f.setf(0, SBRIGHT, propinput(f(0)));
+    EXPECT_EXIT(f.bepsim(), ::testing::ExitedWithCode(1),
+                "bepfld: bepsim: interface 0: singular overlap matrix.");
+}
+
 }  // namespace
