@@ -61,11 +61,38 @@ E_Cmatrix bep_solveIminus(const E_Cmatrix& a, const E_Cmatrix& b)
     return Eigen::PartialPivLU<E_Cmatrix>(m).solve(b);
 }
 
+namespace {
+// 1 when the 2 n2 x 2 n1 matrix o is [[A, B], [-B, -A]] exactly.
+bool splitform(const E_Cmatrix& o, Eigen::Index n2, Eigen::Index n1)
+{
+    for (Eigen::Index j = 0; j < n1; ++j)
+        for (Eigen::Index i = 0; i < n2; ++i) {
+            if (o(n2 + i, j) != -o(i, n1 + j)) return false;
+            if (o(n2 + i, n1 + j) != -o(i, j)) return false;
+        }
+    return true;
+}
+
+// d O for an inverse d in split form and a cross overlap matrix o = [[A, B], [-B, -A]]
+// (n2 x n1 blocks).
+E_Cmatrix splitproduct(const BepInv& d, const E_Cmatrix& o, Eigen::Index n2, Eigen::Index n1)
+{
+    const E_Cmatrix pa = bep_mul(d.pinv, E_Cmatrix(o.block(0, 0, n2, n1) + o.block(0, n1, n2, n1)));
+    const E_Cmatrix ma = bep_mul(d.minv, E_Cmatrix(o.block(0, 0, n2, n1) - o.block(0, n1, n2, n1)));
+    E_Cmatrix r(2 * n2, 2 * n1);
+    r.block(0, 0, n2, n1) = 0.5 * (pa + ma);
+    r.block(0, n1, n2, n1) = 0.5 * (pa - ma);
+    r.block(n2, 0, n2, n1) = r.block(0, n1, n2, n1);
+    r.block(n2, n1, n2, n1) = r.block(0, 0, n2, n1);
+    return r;
+}
+}  // namespace
+
 // The overlap matrix of one set is Hermitian: overlap(l, dl, m, dm) is the conjugate of
 // overlap(m, dm, l, dl), since 1/4 (E_l* x H_m + E_m x H_l*) . ez is. Only the pairs
 // l <= m are integrated; the blocks [[ff, fb], [bf, bb]] then give ff(m, l) = ff(l, m)*,
 // fb(m, l) = bf(l, m)*, bf(m, l) = fb(l, m)*, bb(m, l) = bb(l, m)*.
-E_Cmatrix bep_orthomat_inv(ModeArray& ma)
+BepInv bep_inverse(ModeArray& ma)
 {
     const int n = ma.num;
     E_Cmatrix o(2 * n, 2 * n);
@@ -83,8 +110,41 @@ E_Cmatrix bep_orthomat_inv(ModeArray& ma)
             o(n + m, l) = std::conj(sc(fb));
             o(n + m, n + l) = std::conj(sc(bb));
         }
-    if (n == 0) return o;
-    return Eigen::PartialPivLU<E_Cmatrix>(o).inverse();
+    BepInv d;
+    if (n == 0) {
+        d.full = o;
+        return d;
+    }
+    if (!splitform(o, n, n)) {
+        d.full = Eigen::PartialPivLU<E_Cmatrix>(o).inverse();
+        return d;
+    }
+    d.split = true;
+    d.pinv = Eigen::PartialPivLU<E_Cmatrix>(E_Cmatrix(o.block(0, 0, n, n) + o.block(0, n, n, n))).inverse();
+    d.minv = Eigen::PartialPivLU<E_Cmatrix>(E_Cmatrix(o.block(0, 0, n, n) - o.block(0, n, n, n))).inverse();
+    d.full.resize(2 * n, 2 * n);
+    d.full.block(0, 0, n, n) = 0.5 * (d.minv + d.pinv);
+    d.full.block(0, n, n, n) = 0.5 * (d.minv - d.pinv);
+    d.full.block(n, 0, n, n) = -d.full.block(0, n, n, n);
+    d.full.block(n, n, n, n) = -d.full.block(0, 0, n, n);
+    return d;
+}
+
+E_Cmatrix bep_orthomat_inv(ModeArray& ma)
+{
+    return bep_inverse(ma).full;
+}
+
+void bep_transfer(ModeArray& m1, ModeArray& m2, const BepInv& d1, const BepInv& d2, E_Cmatrix& mm,
+                  E_Cmatrix& mp)
+{
+    const Eigen::Index n1 = m1.num, n2 = m2.num;
+    const E_Cmatrix o = bep_overlapmat(m2, m1);
+    // O^H = [[A^H, -B^H], [B^H, -A^H]] keeps the form of O.
+    const E_Cmatrix oh = o.adjoint();
+    const bool so = splitform(o, n2, n1);
+    mp = (so && d2.split) ? splitproduct(d2, o, n2, n1) : bep_mul(d2.full, o);
+    mm = (so && d1.split) ? splitproduct(d1, oh, n1, n2) : bep_mul(d1.full, oh);
 }
 
 E_Cmatrix bep_overlapmat(ModeArray& m2, ModeArray& m1)
@@ -121,7 +181,7 @@ void BepInterfaces::overlapinverses(ModeArray* marr, int nz)
     const int ns = N + 2;
     idd.assign(ns, 0);
     filld.assign(ns, 0);
-    dmat.assign(ns, E_Cmatrix());
+    dmat.assign(ns, BepInv());
     for (int j = 0; j < ns; ++j) {
         int found = -1;
         for (int o = 0; o < j && found < 0; ++o)
@@ -130,7 +190,7 @@ void BepInterfaces::overlapinverses(ModeArray* marr, int nz)
             idd[j] = found;
             continue;
         }
-        dmat[j] = bep_orthomat_inv(marr[j]);
+        dmat[j] = bep_inverse(marr[j]);
         std::fputc('.', stderr);
         idd[j] = j;
         filld[j] = 1;
@@ -174,9 +234,8 @@ void BepInterfaces::interfaces(ModeArray* marr, const Cmatrix* tm_m, const Cmatr
             b.mpbf = convEo(mp.submatrix(nr, nl, nr, 0));
             b.mpbb = convEo(mp.submatrix(nr, nl, nr, nl));
         } else if (nl > 0 && nr > 0) {
-            const E_Cmatrix o = bep_overlapmat(marr[j + 1], marr[j]);
-            const E_Cmatrix mp = bep_mul(dinv(j + 1), o);
-            const E_Cmatrix mm = bep_mul(dinv(j), o.adjoint());
+            E_Cmatrix mm, mp;
+            bep_transfer(marr[j], marr[j + 1], dinv(j), dinv(j + 1), mm, mp);
             bep_splitblocks(mm, mp, nl, nr, blk[j]);
         } else {
             bep_splitblocks(E_Cmatrix::Zero(2 * nl, 2 * nr), E_Cmatrix::Zero(2 * nr, 2 * nl), nl,

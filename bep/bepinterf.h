@@ -40,13 +40,34 @@ struct BepIfView
     const E_Cmatrix* mpbb;
 };
 
+// Inverse of the overlap matrix of a mode set. Overlap matrices of scalar sets have the
+// form [[A, B], [-B, -A]] (backward overlaps are the forward ones with a sign); with
+// P = A + B and M = A - B the inverse is then 1/2 [[M^-1 + P^-1, M^-1 - P^-1],
+// [P^-1 - M^-1, -(M^-1 + P^-1)]], two inversions of order n instead of one of order 2n.
+struct BepInv
+{
+    E_Cmatrix full;        // the 2n x 2n inverse
+    bool split = false;    // the set's overlap matrix has that form
+    E_Cmatrix pinv, minv;  // P^-1, M^-1 when split
+};
+
+BepInv bep_inverse(ModeArray& ma);
+
+// Interface matrices m_m (2 n1 x 2 n2) and m_p (2 n2 x 2 n1) between the left set m1 and
+// the right set m2 with the inverses d1, d2 of their overlap matrices: m_p = d2 O,
+// m_m = d1 O^H with O the cross overlap matrix. Where d and O both have the form above,
+// the product is [[C, E], [E, C]] with C + E = P^-1 (A + B) and C - E = M^-1 (A - B),
+// two products of order n.
+void bep_transfer(ModeArray& m1, ModeArray& m2, const BepInv& d1, const BepInv& d2, E_Cmatrix& mm,
+                  E_Cmatrix& mp);
+
 class BepInterfaces
 {
 public:
     int N = -1;                      // s.nz
     std::vector<int> idd;            // segment whose inverse overlap matrix applies
     std::vector<int> filld;          // 1 where dmat was computed
-    std::vector<E_Cmatrix> dmat;     // inverse overlap matrices, per segment
+    std::vector<BepInv> dmat;        // inverse overlap matrices, per segment
     std::vector<int> id;             // k+1: blocks of interface k; -(k+1): mirrored
     std::vector<int> fill;           // 1 where the blocks were computed
     std::vector<BepIfBlocks> blk;    // per interface (filled entries only)
@@ -69,7 +90,7 @@ public:
     // Blocks of interface j as read by the solvers.
     BepIfView at(int j) const;
     // Index into dmat of segment j.
-    const E_Cmatrix& dinv(int j) const { return dmat[idd[j]]; }
+    const BepInv& dinv(int j) const { return dmat[idd[j]]; }
 };
 
 // Scattering blocks of one interface or of a part of the structure: with a the forward

@@ -50,10 +50,10 @@ void BepField::quepsetup(Cmatrix& m0mbf, Cmatrix& m0mbb, Cmatrix& m0pff, Cmatrix
 
     BepInterfaces ifc;
     ifc.overlapinverses(marr, N);
-    d0 = convEo(ifc.dinv(0));
-    d1 = convEo(ifc.dinv(1));
-    dN = convEo(ifc.dinv(N));
-    dNp = convEo(ifc.dinv(N + 1));
+    d0 = convEo(ifc.dinv(0).full);
+    d1 = convEo(ifc.dinv(1).full);
+    dN = convEo(ifc.dinv(N).full);
+    dNp = convEo(ifc.dinv(N + 1).full);
     ifc.interfaces(marr, nullptr, nullptr, "quepsetup");
     ifc.releaseinverses();
     {

@@ -70,9 +70,10 @@ Cmatrix overlapmat(ModeArray& m2, ModeArray& m1)
 void transfermats(ModeArray& m1, ModeArray& m2, Cmatrix& mat1, Cmatrix& mat2)
 {
     if (m1.num <= 0 || m2.num <= 0) return;
-    const E_Cmatrix o = bep_overlapmat(m2, m1);
-    mat2 = convEo(bep_mul(bep_orthomat_inv(m2), o));
-    mat1 = convEo(bep_mul(bep_orthomat_inv(m1), o.adjoint()));
+    E_Cmatrix mm, mp;
+    bep_transfer(m1, m2, bep_inverse(m1), bep_inverse(m2), mm, mp);
+    mat2 = convEo(mp);
+    mat1 = convEo(mm);
 }
 
 void transfermats(ModeArray& m1, ModeArray& m2, Cmatrix& d1, Cmatrix& d2, Cmatrix& mat1,
@@ -91,10 +92,10 @@ void transfermats(ModeArray& m1, ModeArray& m2, Cmatrix& m1ff, Cmatrix& m1fb, Cm
 {
     if (m1.num <= 0 || m2.num <= 0) return;
     const int n1 = m1.num, n2 = m2.num;
-    const E_Cmatrix o = bep_overlapmat(m2, m1);
+    E_Cmatrix mm, mp;
+    bep_transfer(m1, m2, bep_inverse(m1), bep_inverse(m2), mm, mp);
     BepIfBlocks b;
-    bep_splitblocks(bep_mul(bep_orthomat_inv(m1), o.adjoint()), bep_mul(bep_orthomat_inv(m2), o), n1,
-                    n2, b);
+    bep_splitblocks(mm, mp, n1, n2, b);
     m1ff = convEo(b.mmff);
     m1fb = convEo(b.mmfb);
     m1bf = convEo(b.mmbf);

@@ -69,12 +69,10 @@ void long_3segment_coupler(ModeArray& m1, ModeArray& m2, ModeArray& m3, Cvector 
     if (amp1_f.nel != N1) bepfielderror("long_3segment_coupler: amp1_f: dimensions");
 
     // Interface projections at z = 0 (m1 | m2) and z = l (m2 | m3).
-    const E_Cmatrix o0 = bep_overlapmat(m2, m1);
-    const E_Cmatrix o1 = bep_overlapmat(m3, m2);
-    const E_Cmatrix d1 = bep_orthomat_inv(m1), d2 = bep_orthomat_inv(m2),
-                    d3 = bep_orthomat_inv(m3);
-    const E_Cmatrix P0 = d2 * o0, Q0 = d1 * o0.adjoint();
-    const E_Cmatrix P1 = d3 * o1, Q1 = d2 * o1.adjoint();
+    const BepInv d1 = bep_inverse(m1), d2 = bep_inverse(m2), d3 = bep_inverse(m3);
+    E_Cmatrix P0, Q0, P1, Q1;
+    bep_transfer(m1, m2, d1, d2, Q0, P0);
+    bep_transfer(m2, m3, d2, d3, Q1, P1);
 
     // Guided modes: the leading propagating modes with npcB > 0.
     int ng = 0;

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "bep/bepfld.h"
+#include <Eigen/LU>
+
 #include "numerics/eigenconv.h"
 #include "tests/bep/bepsimfix.h"
 
@@ -70,6 +72,60 @@ void deviations(const BepField& f, const Smat& s, double& unit, double& recip)
     }
     unit = (S.adjoint() * S - E_Cmatrix::Identity(a + b, a + b)).cwiseAbs().maxCoeff();
     recip = (S - S.transpose()).cwiseAbs().maxCoeff();
+}
+
+// Overlap matrix [[ff, fb], [bf, bb]] of two sets, rows for m2, straight from the mode
+// overlaps.
+E_Cmatrix ovlmat(const ModeArray& m2, const ModeArray& m1)
+{
+    const int a = m2.num, b = m1.num;
+    E_Cmatrix o(2 * a, 2 * b);
+    for (int l = 0; l < a; ++l)
+        for (int m = 0; m < b; ++m) {
+            Complex ff, fb, bf, bb;
+            bidir_overlaps(m2(l), m1(m), ff, fb, bf, bb);
+            o(l, m) = sc(ff);
+            o(l, b + m) = sc(fb);
+            o(a + l, m) = sc(bf);
+            o(a + l, b + m) = sc(bb);
+        }
+    return o;
+}
+
+// The inverse overlap matrix and the interface matrices against their definitions, for
+// scalar sets and for vectorial ones (oblique ky couples the TE- and TM-based modes).
+TEST(Bepsmat, InterfaceMatricesMatchDefinitions)
+{
+    const Waveguide a = film(0.3), b = testslabs::slab3(1.45, 2.0, 0.2, 1.0, LAMBDA);
+    const Interval cw(-2.0, 2.3);
+    for (int kind = 0; kind < 3; ++kind) {
+        ModeArray ma, mb;
+        if (kind < 2) {
+            const Polarization p = kind ? TM : TE;
+            modespectrum(a, p, cw, 14, ma, 1);
+            modespectrum(b, p, cw, 14, mb, 1);
+        } else {
+            ModeArray ta, tb;
+            modespectrum(a, TE, cw, LIMD, 8, ma, 1);
+            modespectrum(a, TM, cw, LIMN, 8, ta, 1);
+            modespectrum(b, TE, cw, LIMD, 8, mb, 1);
+            modespectrum(b, TM, cw, LIMN, 8, tb, 1);
+            ma.merge(ta);
+            mb.merge(tb);
+            for (int i = 0; i < ma.num; ++i) ma(i).vectorify(Complex(3.1, 0.0));
+            for (int i = 0; i < mb.num; ++i) mb(i).vectorify(Complex(3.1, 0.0));
+        }
+        const int n = ma.num;
+        const E_Cmatrix da = ovlmat(ma, ma), db = ovlmat(mb, mb);
+        const E_Cmatrix ia = convEo(orthomat_inv(ma));
+        EXPECT_LT((ia * da - E_Cmatrix::Identity(2 * n, 2 * n)).cwiseAbs().maxCoeff(), 1e-11) << kind;
+        Cmatrix mm, mp;
+        transfermats(ma, mb, mm, mp);
+        const E_Cmatrix o = ovlmat(mb, ma);
+        const E_Cmatrix wantp = db.inverse() * o, wantm = da.inverse() * o.adjoint();
+        EXPECT_LT((convEo(mp) - wantp).cwiseAbs().maxCoeff(), 1e-11 * wantp.cwiseAbs().maxCoeff()) << kind;
+        EXPECT_LT((convEo(mm) - wantm).cwiseAbs().maxCoeff(), 1e-11 * wantm.cwiseAbs().maxCoeff()) << kind;
+    }
 }
 
 // A lossless, reciprocal film step with a gap: unitarity and reciprocity of the
