@@ -62,6 +62,45 @@ E_Cmatrix bep_solveIminus(const E_Cmatrix& a, const E_Cmatrix& b)
 }
 
 namespace {
+// Signed factor f of component cp of a scalar mode whose component is f times the
+// principal profile (as Mode::integrate applies it), or 0 when it is not of that kind.
+double profilefactor(const Mode& m, Fcomp cp)
+{
+    if (m.zero(cp) || m.sfd(cp) != 1 || m.dnq(cp) != 0) return 0.0;
+    return m.evi(cp) ? -m.fac(cp) : m.fac(cp);
+}
+
+// The four overlaps of a and b (as bidir_overlaps). For two scalar TE modes both field
+// products, Ey_a Hx_b and Hx_a Ey_b, are constant multiples of the one integral of the
+// two principal profiles, which is computed once; other modes go to bidir_overlaps.
+void pairoverlaps(const Mode& a, const Mode& b, Complex& off, Complex& ofb, Complex& obf,
+                  Complex& obb)
+{
+    if (a.vM || b.vM || a.pol != TE || b.pol != TE || !a.zero(EX) || !b.zero(EX) ||
+        !a.zero(HY) || !b.zero(HY)) {
+        bidir_overlaps(a, b, off, ofb, obf, obb);
+        return;
+    }
+    const double ea = profilefactor(a, EY), ha = profilefactor(a, HX);
+    const double eb = profilefactor(b, EY), hb = profilefactor(b, HX);
+    if (ea == 0.0 || ha == 0.0 || eb == 0.0 || hb == 0.0) {
+        bidir_overlaps(a, b, off, ofb, obf, obb);
+        return;
+    }
+    const double I = a.integrate(FLD, b, FLD, Interval(-1.0e20, 1.0e20));
+    // (E_a x H_b).z = -Ey_a Hx_b, (H_a x E_b).z = -Hx_a Ey_b; the transverse magnetic field
+    // of an evanescent mode is imaginary relative to its electric field.
+    const double eh = -(ea * hb * I), he = -(ha * eb * I);
+    const Complex pa = (a.ppt == EVANESC) ? Complex(0.0, 1.0) : Complex(1.0, 0.0);
+    const Complex pb = (b.ppt == EVANESC) ? Complex(0.0, 1.0) : Complex(1.0, 0.0);
+    const Complex ca = pb * eh;
+    const Complex cb = pa.conj() * he;
+    off = (ca + cb) * 0.25;
+    ofb = (cb - ca) * 0.25;
+    obf = (ca - cb) * 0.25;
+    obb = (-ca - cb) * 0.25;
+}
+
 // 1 when the 2 n2 x 2 n1 matrix o is [[A, B], [-B, -A]] exactly.
 bool splitform(const E_Cmatrix& o, Eigen::Index n2, Eigen::Index n1)
 {
@@ -99,7 +138,7 @@ BepInv bep_inverse(ModeArray& ma)
     Complex ff, fb, bf, bb;
     for (int m = 0; m < n; ++m)
         for (int l = 0; l <= m; ++l) {
-            bidir_overlaps(ma(l), ma(m), ff, fb, bf, bb);
+            pairoverlaps(ma(l), ma(m), ff, fb, bf, bb);
             o(l, m) = sc(ff);
             o(l, n + m) = sc(fb);
             o(n + l, m) = sc(bf);
@@ -154,7 +193,7 @@ E_Cmatrix bep_overlapmat(ModeArray& m2, ModeArray& m1)
     Complex ff, fb, bf, bb;
     for (int m = 0; m < n1; ++m)
         for (int l = 0; l < n2; ++l) {
-            bidir_overlaps(m2(l), m1(m), ff, fb, bf, bb);
+            pairoverlaps(m2(l), m1(m), ff, fb, bf, bb);
             o(l, m) = sc(ff);
             o(l, n1 + m) = sc(fb);
             o(n2 + l, m) = sc(bf);
