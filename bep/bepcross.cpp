@@ -9,29 +9,17 @@
 #include "bep/bepinterf.h"
 
 namespace {
-typedef std::complex<double> cplx;
-
-inline cplx sc(const Complex& z) { return cplx(z.re, z.im); }
-
 // The four crossing overlap blocks of the crossing set mh with the modes of one segment
 // (M x n each; first letter the direction of mh's mode, second that of the segment's).
 void crossblocks(const ModeArray& mh, const ModeArray& mv, double zpos, Interval i,
                  E_Cmatrix& vff, E_Cmatrix& vfb, E_Cmatrix& vbf, E_Cmatrix& vbb)
 {
-    const int M = mh.num, n = mv.num;
-    vff.resize(M, n);
-    vfb.resize(M, n);
-    vbf.resize(M, n);
-    vbb.resize(M, n);
-    Complex ff, fb, bf, bb;
-    for (int m = 0; m < n; ++m)
-        for (int r = 0; r < M; ++r) {
-            mh(r).crossoverlap(mv(m), zpos, i, ff, fb, bf, bb);
-            vff(r, m) = sc(ff);
-            vfb(r, m) = sc(fb);
-            vbf(r, m) = sc(bf);
-            vbb(r, m) = sc(bb);
-        }
+    Cmatrix cff, cfb, cbf, cbb;
+    mh.crossoverlap(mv, zpos, i, cff, cfb, cbf, cbb);
+    vff = convEo(cff);
+    vfb = convEo(cfb);
+    vbf = convEo(cbf);
+    vbb = convEo(cbb);
 }
 }  // namespace
 

@@ -29,32 +29,11 @@ E_Cvector scales(const ModeArray& ma)
     return p;
 }
 
-// Component cp (EX .. HZ) at (x, z) of the superposition of forward amplitudes fa and
-// backward amplitudes ba of the set, both referenced at z = 0.
-Complex superpos(const ModeArray& ma, const Cvector& fa, const Cvector& ba, Fcomp cp, double x,
-                 double z)
-{
-    Complex s(0.0, 0.0), f, b, ef, eb;
-    for (int i = 0; i < ma.num; ++i) {
-        const Mode& m = ma(i);
-        m.cfield(cp, x, f, b);
-        m.efac(z, ef, z, eb);
-        if (std::fabs(fa(i).re) > NEGLECT_FLD_CONTRIB || std::fabs(fa(i).im) > NEGLECT_FLD_CONTRIB)
-            s += fa(i) * f * ef;
-        if (std::fabs(ba(i).re) > NEGLECT_FLD_CONTRIB || std::fabs(ba(i).im) > NEGLECT_FLD_CONTRIB)
-            s += ba(i) * b * eb;
-    }
-    return s;
-}
-
-// Time-averaged Poynting component Sz = 1/2 Re(Ex Hy* - Ey Hx*) of the superposition.
+// |Sz| of the superposition with forward amplitudes fa and backward amplitudes ba, both
+// referenced at z = 0 (Sz = 1/2 Re(Ex Hy* - Ey Hx*)).
 double poyntingz(const ModeArray& ma, const Cvector& fa, const Cvector& ba, double x, double z)
 {
-    const Complex ex = superpos(ma, fa, ba, EX, x, z);
-    const Complex ey = superpos(ma, fa, ba, EY, x, z);
-    const Complex hx = superpos(ma, fa, ba, HX, x, z);
-    const Complex hy = superpos(ma, fa, ba, HY, x, z);
-    return 0.5 * ((ex * hy.conj()).re - (ey * hx.conj()).re);
+    return std::fabs(ma.field(fa, ba, SZ, x, z).re);
 }
 }  // namespace
 
@@ -185,11 +164,11 @@ void l3sc_plot(ModeArray& m1, ModeArray& m2, ModeArray& m3, Cvector& amp1_f, Cve
         for (int j = 0; j < npz; ++j) {
             const double z = zbeg + j * dz;
             double v;
-            if (z <= 0.0) v = std::fabs(poyntingz(m1, amp1_f, amp1_b, x, z));
+            if (z <= 0.0) v = poyntingz(m1, amp1_f, amp1_b, x, z);
             else if (z <= l)
-                v = (1.0 - z / l) * std::fabs(poyntingz(m2, amp2_f_a, amp2_b_a, x, z)) +
-                    (z / l) * std::fabs(poyntingz(m2, amp2_f_b, amp2_b_b, x, z - l));
-            else v = std::fabs(poyntingz(m3, amp3_f, zero3, x, z - l));
+                v = (1.0 - z / l) * poyntingz(m2, amp2_f_a, amp2_b_a, x, z) +
+                    (z / l) * poyntingz(m2, amp2_f_b, amp2_b_b, x, z - l);
+            else v = poyntingz(m3, amp3_f, zero3, x, z - l);
             S(i, j) = std::sqrt(v);
         }
     }

@@ -330,6 +330,36 @@ TEST(Bepsim, SuppliedInterfaceMatrices)
     for (int m = 0; m < 12; ++m) EXPECT_NEAR((t1(m) - t2(m)).abs(), 0.0, 1e-13);
 }
 
+// The example of use of the README: set-up constructor, input, solver, powers, field.
+TEST(Bepsim, ReadmeFacetExample)
+{
+    SegWgStruct st(0);
+    st.hz(0) = 0.0;
+    Dvector hx(2), n(3);
+    hx(0) = 0.0;
+    hx(1) = 0.3;
+    n(0) = 1.45;
+    n(1) = 2.0;
+    n(2) = 1.0;
+    st(0) = Waveguide(1, hx, 1.55, n);
+    n(0) = n(1) = n(2) = 1.0;
+    st(1) = Waveguide(1, hx, 1.55, n);
+    testing::internal::CaptureStderr();
+    BepField f(st, TE, Interval(-3.0, 3.3), 60);
+    f.input(SBLEFT, 1.0, 0);
+    testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
+    f.bepsim();
+    // The set-up pads the two half-spaces to three segments (air twice).
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "BEP (3 x 60) ....:.... Ok.\n");
+    const double R = f.Pout(SBLEFT), T = f.Pout(SBRIGHT);
+    EXPECT_NEAR(R, 0.170005, 2e-6);
+    EXPECT_NEAR(R + T, 1.0, 2e-5);
+    // Just behind the facet the field continues the incident and reflected waves.
+    const Complex left = f.field(EY, 0.15, -1e-9), right = f.field(EY, 0.15, 1e-9);
+    EXPECT_NEAR((left - right).abs(), 0.0, 5e-3 * left.abs());
+}
+
 using BepsimDeath = ::testing::Test;
 
 TEST(BepsimDeath, Failures)
