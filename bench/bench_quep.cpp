@@ -73,3 +73,36 @@ void BM_QuepSolve(benchmark::State& state)
 
 BENCHMARK(BM_QuepSetup)->Arg(20)->Arg(40)->Arg(80)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuepSolve)->Arg(20)->Arg(40)->Arg(60)->Arg(80)->Unit(benchmark::kMillisecond);
+
+#include "quep/bundle.h"
+
+namespace {
+
+// A bundle of 30 members (Nky = 29) on a straight guide: each member one oblique
+// vectorial solve with 10 modes per polarisation and field, summed on a y-z view.
+void BM_Bundle30(benchmark::State& state)
+{
+    Circuit c(1, 1);
+    c.hx(0) = -0.25;
+    c.hx(1) = 0.25;
+    c.hz(0) = -1.0;
+    c.hz(1) = 1.0;
+    c.lambda = 1.0;
+    c.special = 0;
+    for (int m = 0; m < 3; ++m) {
+        c.n(0, m) = 1.0;
+        c.n(1, m) = 1.5;
+        c.n(2, m) = 1.0;
+    }
+    Quiet q;
+    for (auto _ : state) {
+        Bundle b(c, LEFT, TE, 0, 10.0, 8.0, 0.0, 0.0, 29, 1e-4, W, 10, W, 10);
+        b.VA.add(View(YZ, b.str, -12.0, 12.0, 49, -1.5, 1.5, 7, 0.0, 'b', '0'));
+        b.solve(1, 0.05, 0.1);
+        benchmark::DoNotOptimize(b.Pin);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_Bundle30)->Unit(benchmark::kMillisecond);
