@@ -81,6 +81,16 @@ bool regular(const SmPiece& s)
     return s.bhv == HYP || s.bhv == OSC;
 }
 
+// Integral over [x0, x1] of the product of two terms. A term whose coefficient is
+// negligible is skipped, as in the field evaluation: the exponential it multiplies may
+// overflow over a long interval (the growing term of an outer piece, set to 0 at a
+// root, over a cladding tens of micrometres thick), and 0 times inf is no number.
+double termprod(const Term& u, const Term& v, double x0, double x1)
+{
+    if (std::fabs(u.c) <= NEGLECT_FLD_CONTRIB || std::fabs(v.c) <= NEGLECT_FLD_CONTRIB) return 0.0;
+    return u.c * v.c * basicprod(u, v, x0, x1);
+}
+
 // Integral over iv of (field or derivative / g of p) times (field or derivative / g of q).
 double pairint(const SmPiece& p, int dp, const SmPiece& q, int dq, const Interval& iv)
 {
@@ -89,8 +99,8 @@ double pairint(const SmPiece& p, int dp, const SmPiece& q, int dq, const Interva
     terms(p, dp, p1, p2);
     terms(q, dq, q1, q2);
     const double x0 = iv.x0, x1 = iv.x1;
-    return p1.c * q1.c * basicprod(p1, q1, x0, x1) + p1.c * q2.c * basicprod(p1, q2, x0, x1)
-           + p2.c * q1.c * basicprod(p2, q1, x0, x1) + p2.c * q2.c * basicprod(p2, q2, x0, x1);
+    return termprod(p1, q1, x0, x1) + termprod(p1, q2, x0, x1) + termprod(p2, q1, x0, x1)
+           + termprod(p2, q2, x0, x1);
 }
 
 // Integrals over [x0, x1] of a term times cos(cr (x - xr)) and sin(cr (x - xr)).
@@ -243,7 +253,14 @@ double SmPiece::intbfq() const
 
 double SmPiece::intbfq(double x0, double x1) const
 {
-    if (bhv == HYP) return intfqHYP(A, B, g, xa, xb, x0, x1);
+    if (bhv == HYP) {
+        // A negligible coefficient leaves its overflowing exponential out (see termprod).
+        const bool a = std::fabs(A) > NEGLECT_FLD_CONTRIB, b = std::fabs(B) > NEGLECT_FLD_CONTRIB;
+        if (a && !b) return A * A * intfEEpp(g, xa, x0, x1);
+        if (b && !a) return B * B * intfEEpp(-g, xb, x0, x1);
+        if (!a && !b) return 0.0;
+        return intfqHYP(A, B, g, xa, xb, x0, x1);
+    }
     return intfqOSC(A, B, g, xa, x0, x1);
 }
 

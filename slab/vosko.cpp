@@ -11,8 +11,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "numerics/error.h"
+#include "numerics/inout.h"
+#include "numerics/physconst.h"
+#include "slab/voskodetail.h"
 
 void voskoerror(const char* m)
 {
@@ -21,10 +26,7 @@ void voskoerror(const char* m)
 
 namespace {
 
-const double TWOPI = 6.283185307179586;
-const double PI = 3.141592653589793;
-const double PISQ = 9.869604401089358;
-const double DEGREE = 57.29577951308232;
+const double DEGREE = 57.29577951308232;  // degrees per radian
 
 void mark(int verb, const char* shortmark, const char* label)
 {
@@ -56,32 +58,6 @@ int holderof(const ModeArray& ma, double bqs)
     return h;
 }
 
-// A root polished from a bracket of bqTol whose field still jumps at an interface: in a
-// thick slab the residual varies so fast with bq that the tolerance itself leaves a jump
-// above VOSKO_DISCERRTOL (about 1e-6 for TM modes 1e4 um thick). The bracket (bql, bqu)
-// is bisected down to neighbouring doubles and the mode polished there; a sign change
-// that is no mode keeps its jump and is still dropped.
-void refineroot(Mode& m, double bql, double bqu)
-{
-    m.polish(m.localize(bql, bqu, 0.0));
-}
-
-}  // namespace
-
-// The weights of the two parts of a split at layer sl, aligned with the layers that
-// Waveguide::split gives each part (the shared layer sl goes to both).
-void splitweights(const Waveguide& wg, const Dvector& ec, int sl, Dvector& eca, Dvector& ecb)
-{
-    Waveguide w = wg;
-    w.n = ec;
-    Waveguide wa, wb;
-    w.split(sl, wa, wb);
-    eca = wa.n;
-    ecb = wb.n;
-}
-
-namespace {
-
 void listslab(const Waveguide& wg, double k0)
 {
     std::fprintf(stderr, "----------------------------------------------------------------------------\n");
@@ -95,6 +71,40 @@ void listslab(const Waveguide& wg, double k0)
     std::fprintf(stderr, "lambda: %.10g  k0: %g\n", wg.lambda, k0);
     std::fprintf(stderr, "----------------------------------------------------------------------------\n");
 }
+
+// Slot o, held tentatively by a special mode, goes to m (kind 1 regular, 2 special); the
+// holder is taken out of ma and filed again.
+int takeslot(Mode& m, int o, int kind, int lop, Ivector& found, Dvector& bqf, ModeArray& ma,
+             int verb, const char* confused)
+{
+    const int h = holderof(ma, bqf(o));
+    if (h < 0) voskoerror(confused);
+    Mode displaced = std::move(ma.mvec[h]);
+    ma.remove(h);
+    ma.add(m);
+    found(o) = kind;
+    bqf(o) = m.betaq;
+    filedmark(m, verb, kind == 1 ? "." : "x");
+    recognizemode(displaced, lop, found, bqf, ma, verb);
+    return 1;
+}
+
+// Filing of the counted scan: by order, recognizemode.
+class CountedFiler : public detail::RootFiler
+{
+public:
+    CountedFiler(ModeArray& ma, Dvector& bqf, Ivector& found, int verb)
+        : ma_(ma), bqf_(bqf), found_(found), verb_(verb)
+    {
+    }
+    int file(Mode& m, int lop) override { return recognizemode(m, lop, found_, bqf_, ma_, verb_); }
+
+private:
+    ModeArray& ma_;
+    Dvector& bqf_;
+    Ivector& found_;
+    int verb_;
+};
 
 }  // namespace
 
@@ -132,18 +142,8 @@ int recognizemode(Mode& m, int lop, Ivector& found, Dvector& bqf, ModeArray& ma,
             m.diagplot('x', 'x');
             voskoerror("recognizemode: classification");
         }
-        // The slot is held tentatively by a special mode: the regular mode takes it and
-        // the displaced one is filed again.
-        const int h = holderof(ma, bqf(o));
-        if (h < 0) voskoerror("recognizemode: confused, 0");
-        Mode displaced = ma.mvec[h];
-        ma.remove(h);
-        ma.add(m);
-        found(o) = 1;
-        bqf(o) = bq;
-        filedmark(m, verb, ".");
-        recognizemode(displaced, lop, found, bqf, ma, verb);
-        return 1;
+        // The slot is held tentatively by a special mode: the regular mode takes it.
+        return takeslot(m, o, 1, lop, found, bqf, ma, verb, "recognizemode: confused, 0");
     }
 
     // A special mode (weak somewhere, node count unreliable): filed by the order of bq.
@@ -170,51 +170,115 @@ int recognizemode(Mode& m, int lop, Ivector& found, Dvector& bqf, ModeArray& ma,
             found(g) = 2;
             return 1;
         }
-        if (bqf(g) < bq) {
-            const int h = holderof(ma, bqf(g));
-            if (h < 0) voskoerror("recognizemode: confused, 1");
-            Mode displaced = ma.mvec[h];
-            ma.remove(h);
-            ma.add(m);
-            found(g) = 2;
-            bqf(g) = bq;
-            filedmark(m, verb, "x");
-            recognizemode(displaced, lop, found, bqf, ma, verb);
-            return 1;
-        }
+        if (bqf(g) < bq)
+            return takeslot(m, g, 2, lop, found, bqf, ma, verb, "recognizemode: confused, 1");
     }
     return 0;
 }
 
 // ---------------------------------------------------------------- scans
 
-int trap(ModeArray& ma, Mode& m, double bqmin, double bqmax, double sf, int sm, Dvector& bqf,
-         Ivector& found, Dmatrix& susp, int& nsc, int lfsc, int verb)
+namespace detail {
+
+bool matchedpolish(Mode& m, double bq)
+{
+    // In a wide structure whose field decays by many orders of magnitude towards both
+    // sides, the upward sweep carries the error of bq up as a growing exponential, and
+    // the downward sweep carries it down, so that either version jumps at an interface
+    // even at the closest double. Here the mode is assembled from the upward field below
+    // an interface and the downward field above it, each exact at its own side, matched
+    // at the interface where the two solutions agree best: where the normalised
+    // Wronskian
+    //   W = |phi_u q_d - phi_d q_u| / (|(phi_u, q_u)| |(phi_d, q_d)|),  q = w phi' / (w g),
+    // w = 1 (TE) or inve (TM) and w g of the upper piece, the sine of the phase mismatch
+    // of the two solutions, is smallest.
+    const int n = m.N;
+    if (n < 3) return false;
+    m.polish(bq);
+    m.travres(bq);
+    std::vector<SmPiece> up(m.piece, m.piece + n);
+    m.revtravres(bq);
+    const bool tm = (m.pol == TM);
+    int best = -1;
+    double bestw = 0.0, scale = 0.0;
+    for (int k = 0; k + 1 < n; ++k) {
+        const double x = m.wg.hx(k);
+        const SmPiece& pu = up[k];
+        const SmPiece& pd = m.piece[k + 1];
+        const double gw = (tm ? pd.inve : 1.0) * pd.g;
+        const double fu = pu.bfld(x), fd = pd.bfld(x);
+        const double qu = (tm ? pu.inve : 1.0) * pu.bder(x) / gw;
+        const double qd = (tm ? pd.inve : 1.0) * pd.bder(x) / gw;
+        const double den = std::hypot(fu, qu) * std::hypot(fd, qd);
+        if (!(den > 0.0) || !std::isfinite(den)) continue;
+        const double w = std::fabs(fu * qd - fd * qu) / den;
+        if (best < 0 || w < bestw) {
+            best = k;
+            bestw = w;
+            // The scale that makes the larger of the two quantities continuous.
+            scale = (std::fabs(fu) >= std::fabs(qu)) ? fd / fu : qd / qu;
+        }
+    }
+    if (best < 0 || !(bestw < VOSKO_DISCERRTOL) || !std::isfinite(scale)) return false;
+    for (int l = 0; l <= best; ++l) {
+        up[l].A *= scale;
+        up[l].B *= scale;
+        m.piece[l] = up[l];
+    }
+    // Unit maximum first, so that normalize meets a power of order one.
+    m.setmaxF();
+    if (!(m.maxF > 0.0) || !std::isfinite(m.maxF)) return false;
+    for (int l = 0; l < n; ++l) {
+        m.piece[l].A /= m.maxF;
+        m.piece[l].B /= m.maxF;
+    }
+    m.setfieldmap();
+    m.normalize(1.0);
+    m.classify();
+    m.setids();
+    return m.checkcontinuity() < VOSKO_DISCERRTOL;
+}
+
+bool acceptroot(Mode& m, double bql, double bqu)
+{
+    m.polish(m.localize(bql, bqu, bqTol(bql)));
+    if (m.checkcontinuity() < VOSKO_DISCERRTOL) return true;
+    // In a thick slab the residual varies so fast with bq that the root tolerance itself
+    // leaves a jump above the limit (about 1e-6 for TM modes of a slab 1e4 um thick).
+    const double bq = m.localize(bql, bqu, 0.0);
+    m.polish(bq);
+    if (m.checkcontinuity() < VOSKO_DISCERRTOL) return true;
+    return matchedpolish(m, bq);
+}
+
+int scan(Mode& m, RootFiler& filer, ScanKind kind, double bqmin, double bqmax, double sf, int sm,
+         Dmatrix& susp, int& nsc, int lfsc)
 {
     if (bqmin >= bqmax) return 0;
     if (bqmax - bqmin < bqSep(bqmax)) return 0;
-    const int zmin = m.nummodesabove(bqmax - bqTol(bqmax));
-    if (zmin >= m.nummodesabove(bqmin + bqTol(bqmin))) return 0;
+    const bool counted = (kind == ScanKind::COUNTED);
+    int lop = 0;
+    if (counted) {
+        lop = m.nummodesabove(bqmax - bqTol(bqmax));
+        if (lop >= m.nummodesabove(bqmin + bqTol(bqmin))) return 0;
+    }
 
-    double step = (bqmax - bqmin) / std::pow(10.0, sf + 1.0);
+    double step = (bqmax - bqmin) / (counted ? std::pow(10.0, sf + 1.0) : 10.0 * std::pow(10.0, sf));
     if (step < bqTol(bqmax)) step = bqTol(bqmax);
     if (step < bqTol(bqmin)) step = bqTol(bqmin);
 
+    // u, fu: the previous sample; p, fe: the one before.
     double u = bqmax;
     double fu = m.travres(u);
     double fe = fu;
     double p = u;
     int r = 0;
-    for (double t = bqmax - step; t >= bqmin; t -= step) {
-        const double ft = detail::scanresidual(m, t);
-        if (ft * fu <= 0.0) {
-            m.polish(m.localize(t, u, bqTol(t)));
-            // Roots whose field jumps at an interface are no modes.
-            if (!(m.checkcontinuity() < VOSKO_DISCERRTOL)) refineroot(m, t, u);
-            if (m.checkcontinuity() < VOSKO_DISCERRTOL) {
-                r = recognizemode(m, zmin, found, bqf, ma, verb);
-                if (r != 0 && sm == 1) return r;
-            }
+    double t = bqmax - step;
+    for (long k = 1; t >= bqmin; ++k) {
+        const double ft = scanresidual(m, t);
+        if (ft * fu <= 0.0 && acceptroot(m, t, u)) {
+            r = filer.file(m, lop);
+            if (r != 0 && sm == 1) return r;
         }
         // A local minimum of |residual| without a sign change may hide a close pair.
         if (lfsc != 0 && nsc <= 98 &&
@@ -227,40 +291,56 @@ int trap(ModeArray& ma, Mode& m, double bqmin, double bqmax, double sf, int sm, 
         p = u;
         u = t;
         fu = ft;
+        t = counted ? t - step : bqmax - (k + 1) * step;
     }
-    return r;
+    return counted ? r : 0;
 }
 
-int trap(ModeArray& ma, Mode& m, double bqmin, double bqmax, double sf, int sm, int lfsc,
-         Dvector& bqf, Ivector& found, int verb)
+int scanwithrescans(Mode& m, RootFiler& filer, ScanKind kind, double bqmin, double bqmax,
+                    double sf, int sm, int lfsc)
 {
     Dmatrix susp(100, 2);
     int nsc = 0;
-    int total = 0;
-    if (bqmin < bqmax) {
-        total = trap(ma, m, bqmin, bqmax, sf, sm, bqf, found, susp, nsc, 1, verb);
-        if (total > 0) return total;
-    }
+    int total = scan(m, filer, kind, bqmin, bqmax, sf, sm, susp, nsc, 1);
+    if (total > 0) return total;
     if (lfsc != 0) {
         while (nsc > 0) {
             const double a = susp(nsc - 1, 0);
             const double b = susp(nsc - 1, 1);
             --nsc;
-            if (a < b) total += trap(ma, m, a, b, sf, sm, bqf, found, susp, nsc, 0, verb);
+            total += scan(m, filer, kind, a, b, sf, sm, susp, nsc, 0);
             if (sm == 1 && total > 0) break;
         }
     }
     return total;
 }
 
-// Counted search of (bqmin, bqmax) with the trial mode m: the node count of the trial
-// field says which orders lie in the interval; one scan files the modes by order. A free
-// order slot then means a mode that the scan missed (a close pair, a root near an end of
-// the range): the gap between its filed neighbours and the stretches next to them are
-// rescanned with ever finer steps. Returns NO_ORDERS when no order lies in the interval,
-// -1 when every order is filled, else the highest order that no scan could fill.
+}  // namespace detail
+
+int trap(ModeArray& ma, Mode& m, double bqmin, double bqmax, double sf, int sm, Dvector& bqf,
+         Ivector& found, Dmatrix& susp, int& nsc, int lfsc, int verb)
+{
+    CountedFiler filer(ma, bqf, found, verb);
+    return detail::scan(m, filer, detail::ScanKind::COUNTED, bqmin, bqmax, sf, sm, susp, nsc, lfsc);
+}
+
+int trap(ModeArray& ma, Mode& m, double bqmin, double bqmax, double sf, int sm, int lfsc,
+         Dvector& bqf, Ivector& found, int verb)
+{
+    CountedFiler filer(ma, bqf, found, verb);
+    return detail::scanwithrescans(m, filer, detail::ScanKind::COUNTED, bqmin, bqmax, sf, sm, lfsc);
+}
+
+// ---------------------------------------------------------------- counted search
+
+namespace detail {
+
 int countedscan(ModeArray& ma, Mode& m, double bqmin, double bqmax, int verb)
 {
+    // The node count of the trial field says which orders lie in the interval; one scan
+    // files the modes by order. A free order slot then means a mode that the scan missed
+    // (a close pair, a root near an end of the range): the gap between its filed
+    // neighbours and the stretches next to them are rescanned with ever finer steps.
     const int omin = m.nummodesabove(bqmax - bqTol(bqmax));
     const int omax = m.nummodesabove(bqmin + bqTol(bqmin));
     if (omin >= omax) return NO_ORDERS;
@@ -272,6 +352,7 @@ int countedscan(ModeArray& ma, Mode& m, double bqmin, double bqmax, int verb)
     trap(ma, m, bqmin, bqmax, 2.0, 0, 1, bqf, found, verb);
 
     for (;;) {
+        // The highest free order, and the bq of its nearest filed neighbours.
         int i = -1;
         for (int s = omax - 1; s >= omin; --s) {
             if (found(s) == 0) {
@@ -297,6 +378,7 @@ int countedscan(ModeArray& ma, Mode& m, double bqmin, double bqmax, int verb)
         }
         const double dbq = bqup - bqdn;
 
+        // The gap, the stretches next to the filed neighbours, the ends of the range.
         double lo[5];
         double hi[5];
         int nc = 0;
@@ -331,131 +413,189 @@ int countedscan(ModeArray& ma, Mode& m, double bqmin, double bqmax, int verb)
     return -1;
 }
 
-// ---------------------------------------------------------------- recursion
+void missingmode(Mode& m, const Waveguide& wg, double bqmin, double bqmax, int order,
+                 const ModeArray* found)
+{
+    std::fprintf(stderr, " T%c%d ?\n", polCHR(m.pol), order);
+    m.travresinspect(bqmin, bqmax);
+    wg.write(stderr);
+    wg.diagplot('e', 'r');
+    if (!found) return;
+    for (int i = 0; i < found->num; ++i) {
+        std::fprintf(stderr, " < %s > ", found->mvec[i].ids);
+        found->mvec[i].writeprofile(dig10(i), dig1(i));
+    }
+}
+
+bool openslabband(const Waveguide& wg, double& bqmin, double& bqmax)
+{
+    const double k0 = TWOPI / wg.lambda;
+    const double bqup = k0 * k0 * wg.defaultepseffmax();
+    const double bqlo = k0 * k0 * wg.defaultepseffmin();
+    if (bqmax > bqup) bqmax = bqup;
+    if (bqmin < bqlo) bqmin = bqlo;
+    return !(bqmin + bqSep(bqmin) > bqmax);
+}
+
+// ---------------------------------------------------------------- split recursion
+
+void splitweights(const Waveguide& wg, const Dvector& ec, int sl, Dvector& eca, Dvector& ecb)
+{
+    Waveguide w = wg;
+    w.n = ec;
+    Waveguide wa, wb;
+    w.split(sl, wa, wb);
+    eca = wa.n;
+    ecb = wb.n;
+}
+
+}  // namespace detail
 
 namespace {
 
+using detail::SearchProblem;
+using detail::SearchSetup;
 
-// Base case: one trial mode over the whole range, scan, then fill the gaps that the
-// mode count reveals.
-void basesearch(const Waveguide& wg, Polarization pol, Boundary_type bdtb, double bpb,
-                Boundary_type bdtt, double bpt, double bqmin, double bqmax, ModeArray& ma,
-                int verb, int nstd, const Dvector& ec)
+// Base case of the slab search: one trial mode over the whole range, the counted scan,
+// and the diagnostics of an order that no scan finds.
+void basesearch(const SearchSetup& s, const SearchProblem& p, double bqmin, double bqmax,
+                ModeArray& ma)
 {
-    const double k0 = TWOPI / wg.lambda;
-    if (bdtb == OPEN && bdtt == OPEN) {
-        // Guided modes lie between the outer and the largest inner level.
-        const double bqup = k0 * k0 * wg.defaultepseffmax();
-        const double bqlo = k0 * k0 * wg.defaultepseffmin();
-        if (bqmax > bqup) bqmax = bqup;
-        if (bqmin < bqlo) bqmin = bqlo;
-        if (bqmin + bqSep(bqmin) > bqmax) return;
-    }
+    if (p.bdtb == OPEN && p.bdtt == OPEN && !detail::openslabband(p.wg, bqmin, bqmax)) return;
 
-    Mode m = (nstd == 1) ? Mode(wg, ec, bdtb, bpb, bdtt, bpt) : Mode(wg, bdtb, bpb, bdtt, bpt, pol);
-
-    const int miss = countedscan(ma, m, bqmin, bqmax, verb);
-    if (miss == NO_ORDERS) return;
+    Mode m = (s.nstd == 1) ? Mode(p.wg, p.ec, p.bdtb, p.bpb, p.bdtt, p.bpt)
+                           : Mode(p.wg, p.bdtb, p.bpb, p.bdtt, p.bpt, s.pol);
+    const int miss = detail::countedscan(ma, m, bqmin, bqmax, s.verb);
+    if (miss == detail::NO_ORDERS) return;
     if (miss >= 0) {
-        std::fprintf(stderr, " T%c%d ?\n", polCHR(m.pol), miss);
-        m.travresinspect(bqmin, bqmax);
-        wg.write(stderr);
-        wg.diagplot('e', 'r');
+        detail::missingmode(m, p.wg, bqmin, bqmax, miss, nullptr);
         voskoerror("findmodes: missing mode");
     }
     ma.sort();
 }
 
-// Modes of a sub-problem whose fields do not reach the rest of the structure: filed as
-// special (weak field there) and merged into ma.
-void decoupledpart(const Waveguide& wg, Polarization pol, Boundary_type bdtb, double bpb,
-                   Boundary_type bdtt, double bpt, double bqmin, double bqmax, ModeArray& ma,
-                   int verb, int nstd, const Dvector& ec, BaseSearch base)
+// Search of a sub-problem into a fresh set, merged into ma; special = 2 marks the modes
+// of a part whose fields do not reach the rest of the structure.
+void subsearch(const SearchSetup& s, const SearchProblem& p, double bqmin, double bqmax,
+               ModeArray& ma, bool decoupled)
 {
     ModeArray sm;
-    splitsearch(wg, pol, bdtb, bpb, bdtt, bpt, bqmin, bqmax, sm, verb, nstd, ec, base);
-    for (int j = 0; j < sm.num; ++j) sm.mvec[j].special = 2;
+    detail::splitsearch(s, p, bqmin, bqmax, sm);
+    if (decoupled)
+        for (int j = 0; j < sm.num; ++j) sm.mvec[j].special = 2;
     ma.merge(sm);
 }
 
 // Split at the bottom (bottom set) or top wall, whose decoupling level is bqw: above it
 // the modes are those with that side open, below it the whole problem is searched again.
 // false, and nothing searched, when the level leaves no room above it.
-bool farwallsplit(const Waveguide& wg, Polarization pol, Boundary_type bdtb, double bpb,
-                  Boundary_type bdtt, double bpt, double bqmin, double bqmax, ModeArray& ma,
-                  int verb, int nstd, const Dvector& ec, BaseSearch base, bool bottom,
-                  double bqw)
+bool farwallsplit(const SearchSetup& s, const SearchProblem& p, double bqmin, double bqmax,
+                  ModeArray& ma, bool bottom, double bqw)
 {
     if (bqw < bqmin) bqw = bqmin;
     if (!(bqmax > bqw + bqSep(bqw))) return false;
     const char side = bottom ? 'l' : 'u';
     const char upshort[3] = {side, '^', '\0'}, uplabel[4] = {side, '^', ' ', '\0'};
     const char loshort[3] = {side, '_', '\0'}, lolabel[4] = {side, '_', ' ', '\0'};
-    mark(verb, upshort, uplabel);
-    if (bottom)
-        decoupledpart(wg, pol, OPEN, -1e20, bdtt, bpt, bqw, bqmax, ma, verb, nstd, ec, base);
-    else
-        decoupledpart(wg, pol, bdtb, bpb, OPEN, 1e20, bqw, bqmax, ma, verb, nstd, ec, base);
+    mark(s.verb, upshort, uplabel);
+    const SearchProblem open = bottom ? SearchProblem{p.wg, OPEN, -1e20, p.bdtt, p.bpt, p.ec}
+                                      : SearchProblem{p.wg, p.bdtb, p.bpb, OPEN, 1e20, p.ec};
+    subsearch(s, open, bqw, bqmax, ma, true);
     if (bqmin < bqw - bqSep(bqw)) {
-        mark(verb, loshort, lolabel);
-        ModeArray sm;
-        splitsearch(wg, pol, bdtb, bpb, bdtt, bpt, bqmin, bqw, sm, verb, nstd, ec, base);
-        ma.merge(sm);
+        mark(s.verb, loshort, lolabel);
+        subsearch(s, p, bqmin, bqw, ma, false);
     }
     ma.sort();
     return true;
 }
 
+// Symmetric profile with open sides or equal walls placed symmetrically: the symmetric
+// modes are those of the lower half with a LIMN wall in the centre of the central layer
+// cl, the antisymmetric ones those with a LIMD wall there.
+void mirrorsplit(const SearchSetup& s, const SearchProblem& p, int cl, double bqmin,
+                 double bqmax, ModeArray& ma)
+{
+    Waveguide wg0, wg1;
+    p.wg.split(cl, wg0, wg1);
+    Dvector ec0 = p.ec, ec1;
+    if (s.nstd == 1) detail::splitweights(p.wg, p.ec, cl, ec0, ec1);
+    const double c = 0.5 * (p.wg.hx(cl - 1) + p.wg.hx(cl));
+
+    mark(s.verb, "s", "sym ");
+    {
+        ModeArray sm;
+        detail::splitsearch(s, SearchProblem{wg0, p.bdtb, p.bpb, LIMN, c, ec0}, bqmin, bqmax, sm);
+        // A mode of a decoupled part with an open top belongs to the lower half alone;
+        // its twin of the upper half comes from the antisymmetric search.
+        for (int j = 0; j < sm.num; ++j) {
+            Mode& md = sm.mvec[j];
+            if (!(md.special == 2 && md.bdt_t == OPEN)) md.expand();
+        }
+        ma.merge(sm);
+    }
+    mark(s.verb, "a", "asy ");
+    {
+        ModeArray sm;
+        detail::splitsearch(s, SearchProblem{wg0, p.bdtb, p.bpb, LIMD, c, ec0}, bqmin, bqmax, sm);
+        for (int j = 0; j < sm.num; ++j) {
+            Mode& md = sm.mvec[j];
+            if (md.special == 2 && md.bdt_t == OPEN)
+                md.mirror(c);
+            else
+                md.expand();
+        }
+        ma.merge(sm);
+    }
+    ma.sort();
+}
+
+// Decoupling at the inner layer sl above the level bqd: the parts below and above it are
+// searched alone, the remainder below bqd on the whole structure.
+void decouplingsplit(const SearchSetup& s, const SearchProblem& p, int sl, double bqd,
+                     double bqmin, double bqmax, ModeArray& ma)
+{
+    const int nx = p.wg.nx;
+    Waveguide wga, wgb;
+    p.wg.split(sl, wga, wgb);
+    Dvector eca = p.ec, ecb = p.ec;
+    if (s.nstd == 1) detail::splitweights(p.wg, p.ec, sl, eca, ecb);
+
+    if (s.verb >= 2)
+        std::fprintf(stderr, "d^(0, %d) ", sl);
+    else
+        mark(s.verb, "d-", "");
+    subsearch(s, SearchProblem{wga, p.bdtb, p.bpb, OPEN, 1e20, eca}, bqd, bqmax, ma, true);
+    if (s.verb >= 2)
+        std::fprintf(stderr, "d^(%d, %d) ", sl, nx + 1);
+    else
+        mark(s.verb, "d+", "");
+    subsearch(s, SearchProblem{wgb, OPEN, -1e20, p.bdtt, p.bpt, ecb}, bqd, bqmax, ma, true);
+    if (bqmin + bqSep(bqmin) < bqd) {
+        if (s.verb >= 2)
+            std::fprintf(stderr, "d_(0, %d) ", nx + 1);
+        else
+            mark(s.verb, "dr", "");
+        subsearch(s, p, bqmin, bqd, ma, false);
+    }
+    ma.sort();
+}
+
 }  // namespace
 
-void splitsearch(const Waveguide& wg, Polarization pol, Boundary_type bdtb, double bpb,
-                 Boundary_type bdtt, double bpt, double bqmin, double bqmax, ModeArray& ma,
-                 int verb, int nstd, const Dvector& ec, BaseSearch base)
+void detail::splitsearch(const SearchSetup& s, const SearchProblem& p, double bqmin,
+                         double bqmax, ModeArray& ma)
 {
     if (bqmin + bqSep(bqmax) > bqmax) return;
+    const Waveguide& wg = p.wg;
     const int nx = wg.nx;
     const double k0 = TWOPI / wg.lambda;
 
-    // Symmetric profile, open sides or equal walls placed symmetrically: the symmetric
-    // modes are those of the lower half with a LIMN wall in the centre of the central
-    // layer, the antisymmetric ones those with a LIMD wall there.
     const int cl = wg.checksymmetry();
     if (1 < cl && cl < nx &&
-        ((bdtb == OPEN && bdtt == OPEN) ||
-         (bdtb != OPEN && bdtb == bdtt &&
-          std::fabs(wg.hx(nx) + wg.hx(0) - (bpb + bpt)) <= 1e-7))) {
-        Waveguide wg0, wg1;
-        wg.split(cl, wg0, wg1);
-        Dvector ec0 = ec, ec1;
-        if (nstd == 1) splitweights(wg, ec, cl, ec0, ec1);
-        const double p = 0.5 * (wg.hx(cl - 1) + wg.hx(cl));
-
-        mark(verb, "s", "sym ");
-        {
-            ModeArray sm;
-            splitsearch(wg0, pol, bdtb, bpb, LIMN, p, bqmin, bqmax, sm, verb, nstd, ec0, base);
-            // A mode of a decoupled part with an open top belongs to the lower half
-            // alone; its twin of the upper half comes from the antisymmetric search.
-            for (int j = 0; j < sm.num; ++j) {
-                Mode& md = sm.mvec[j];
-                if (!(md.special == 2 && md.bdt_t == OPEN)) md.expand();
-            }
-            ma.merge(sm);
-        }
-        mark(verb, "a", "asy ");
-        {
-            ModeArray sm;
-            splitsearch(wg0, pol, bdtb, bpb, LIMD, p, bqmin, bqmax, sm, verb, nstd, ec0, base);
-            for (int j = 0; j < sm.num; ++j) {
-                Mode& md = sm.mvec[j];
-                if (md.special == 2 && md.bdt_t == OPEN)
-                    md.mirror(p);
-                else
-                    md.expand();
-            }
-            ma.merge(sm);
-        }
-        ma.sort();
+        ((p.bdtb == OPEN && p.bdtt == OPEN) ||
+         (p.bdtb != OPEN && p.bdtb == p.bdtt &&
+          std::fabs(wg.hx(nx) + wg.hx(0) - (p.bpb + p.bpt)) <= 1e-7))) {
+        mirrorsplit(s, p, cl, bqmin, bqmax, ma);
         return;
     }
 
@@ -473,58 +613,33 @@ void splitsearch(const Waveguide& wg, Polarization pol, Boundary_type bdtb, doub
     double bqd = k0 * k0 * elim;
     if (bqd < bqmin) bqd = bqmin;
     if (sl > 0 && bqmax > bqd + bqSep(bqd)) {
-        Waveguide wga, wgb;
-        wg.split(sl, wga, wgb);
-        Dvector eca = ec, ecb = ec;
-        if (nstd == 1) splitweights(wg, ec, sl, eca, ecb);
-
-        if (verb >= 2)
-            std::fprintf(stderr, "d^(0, %d) ", sl);
-        else
-            mark(verb, "d-", "");
-        decoupledpart(wga, pol, bdtb, bpb, OPEN, 1e20, bqd, bqmax, ma, verb, nstd, eca, base);
-        if (verb >= 2)
-            std::fprintf(stderr, "d^(%d, %d) ", sl, nx + 1);
-        else
-            mark(verb, "d+", "");
-        decoupledpart(wgb, pol, OPEN, -1e20, bdtt, bpt, bqd, bqmax, ma, verb, nstd, ecb, base);
-        if (bqmin + bqSep(bqmin) < bqd) {
-            if (verb >= 2)
-                std::fprintf(stderr, "d_(0, %d) ", nx + 1);
-            else
-                mark(verb, "dr", "");
-            ModeArray sm;
-            splitsearch(wg, pol, bdtb, bpb, bdtt, bpt, bqmin, bqd, sm, verb, nstd, ec, base);
-            ma.merge(sm);
-        }
-        ma.sort();
+        decouplingsplit(s, p, sl, bqd, bqmin, bqmax, ma);
         return;
     }
 
     // A bottom wall far below the layers: modes above its decoupling level do not feel
     // it and are those of the structure with an open bottom. The same for a far top wall.
-    if (bdtb != OPEN && farwallsplit(wg, pol, bdtb, bpb, bdtt, bpt, bqmin, bqmax, ma, verb, nstd,
-                                     ec, base, true, k0 * k0 * wg.lbdecepseff(bpb)))
+    if (p.bdtb != OPEN && farwallsplit(s, p, bqmin, bqmax, ma, true, k0 * k0 * wg.lbdecepseff(p.bpb)))
         return;
-    if (bdtt != OPEN && farwallsplit(wg, pol, bdtb, bpb, bdtt, bpt, bqmin, bqmax, ma, verb, nstd,
-                                     ec, base, false, k0 * k0 * wg.ubdecepseff(bpt)))
+    if (p.bdtt != OPEN && farwallsplit(s, p, bqmin, bqmax, ma, false, k0 * k0 * wg.ubdecepseff(p.bpt)))
         return;
 
-    base(wg, pol, bdtb, bpb, bdtt, bpt, bqmin, bqmax, ma, verb, nstd, ec);
+    s.base(s, p, bqmin, bqmax, ma);
 }
 
 void findmodes(const Waveguide& wg, Polarization pol, Boundary_type bdtb, double bpb,
                Boundary_type bdtt, double bpt, double bqmin, double bqmax, ModeArray& ma,
                int verb, int nstd, const Dvector& ec)
 {
-    splitsearch(wg, pol, bdtb, bpb, bdtt, bpt, bqmin, bqmax, ma, verb, nstd, ec, basesearch);
+    detail::splitsearch(detail::SearchSetup{pol, verb, nstd, basesearch},
+                        detail::SearchProblem{wg, bdtb, bpb, bdtt, bpt, ec}, bqmin, bqmax, ma);
 }
 
 void findmodes(const Waveguide& wg, Polarization pol, Boundary_type bdtb, double bpb,
                Boundary_type bdtt, double bpt, double bqmin, double bqmax, ModeArray& ma,
                int verb)
 {
-    splitsearch(wg, pol, bdtb, bpb, bdtt, bpt, bqmin, bqmax, ma, verb, 0, Dvector(), basesearch);
+    findmodes(wg, pol, bdtb, bpb, bdtt, bpt, bqmin, bqmax, ma, verb, 0, Dvector());
 }
 
 // ---------------------------------------------------------------- uniform medium

@@ -42,27 +42,6 @@ int trap(ModeArray& ma, Mode& m, double bqmin, double bqmax, double sf, int sm, 
 int trap(ModeArray& ma, Mode& m, double bqmin, double bqmax, double sf, int sm, int lfsc,
          Dvector& bqf, Ivector& found, int verb);
 
-// Counted search of (bqmin, bqmax) with the trial mode m: one scan files the modes by the
-// node count of the trial field, then the orders that it missed are rescanned with ever
-// finer steps near their neighbours. Returns NO_ORDERS when no order lies in the interval,
-// -1 when every order was found, else the highest order that no scan could find.
-const int NO_ORDERS = -2;
-int countedscan(ModeArray& ma, Mode& m, double bqmin, double bqmax, int verb);
-// The weights of the two parts of a split of wg at layer sl, aligned with the layers that
-// Waveguide::split gives each part (the shared layer sl goes to both).
-void splitweights(const Waveguide& wg, const Dvector& ec, int sl, Dvector& eca, Dvector& ecb);
-// Search of one sub-problem that no split simplifies further (arguments as splitsearch).
-typedef void (*BaseSearch)(const Waveguide& wg, Polarization pol, Boundary_type bdtb,
-                           double bpb, Boundary_type bdtt, double bpt, double bqmin,
-                           double bqmax, ModeArray& ma, int verb, int nstd, const Dvector& ec);
-// Modes with bq in (bqmin, bqmax), appended to ma: the range is split where the structure
-// allows it (mirror plane of a symmetric profile, decoupled inner layer, far bottom or top
-// wall), and every remaining sub-problem goes to base. nstd = 1: the interface weights ec
-// are split with the layers.
-void splitsearch(const Waveguide& wg, Polarization pol, Boundary_type bdtb, double bpb,
-                 Boundary_type bdtt, double bpt, double bqmin, double bqmax, ModeArray& ma,
-                 int verb, int nstd, const Dvector& ec, BaseSearch base);
-
 // All modes with bq in (bqmin, bqmax) of wg between the sides bdtb at bpb and bdtt at bpt,
 // appended to ma. nstd = 1 searches with the weighted trial mode (interface weights ec,
 // one per layer). verb: 0 silent, 1 short marks, 2 labels.
