@@ -225,9 +225,10 @@ TEST_F(EimFieldEval, ComponentsSatisfyMaxwell)
         const Complex dxH = (Hy(x + h, z) - Hy(x - h, z)) / (2 * h);
         EXPECT_LT((tm.field(EX, x, z) - Complex(0, 1) * (tm.invomep0 / eps) * dzH).abs(), 1e-6 * tm.field(EX, x, z).abs() + 1e-12);
         // Ez comes from the reference profile: exact only in the reference slice.
-        if (z < 0.0)
+        if (z < 0.0) {
             EXPECT_LT((tm.field(EZ, x, z) - Complex(0, -1) * (tm.invomep0 / eps) * dxH).abs(),
                       1e-6 * tm.field(EZ, x, z).abs() + 1e-12);
+        }
         for (Fcomp c : {EY, HX, HZ}) {
             EXPECT_EQ(tm.field(c, x, z).re, 0.0);
             EXPECT_EQ(tm.field(c, x, z).im, 0.0);
