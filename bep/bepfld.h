@@ -138,6 +138,26 @@ public:
     double lfs(FSid id, double x, double z) const;
     double endens(double x, double z) const;
 
+    // ------------------------------------------------------------ plot scripts
+    // The scripts of the quadridirectional field whose horizontal part is this field
+    // and whose vertical part is empty (bep/bepplot.cpp, quep/quepfld.h): image of the
+    // quantity foa of cp, lit surface, phase map, energy density image, the movies of
+    // the principal component and the viewer.
+    void plot(Fcomp cp, Afo foa, double xbeg, double xend, double zbeg, double zend, int npx, int npz,
+              char ext0, char ext1) const;
+    void fplot(Fcomp cp, double xbeg, double xend, double zbeg, double zend, int npx, int npz, char ext0,
+               char ext1) const;
+    void phasemap(Fcomp cp, double xbeg, double xend, double zbeg, double zend, int npx, int npz, char ext0,
+                  char ext1) const;
+    void plot(double xbeg, double xend, double zbeg, double zend, int npx, int npz, char ext0,
+              char ext1) const;
+    void movie(double xbeg, double xend, double zbeg, double zend, int npx, int npz, int ntfr, char ext0,
+               char ext1) const;
+    void fmovie(double xbeg, double xend, double zbeg, double zend, int npx, int npz, int ntfr, char ext0,
+                char ext1) const;
+    void viewer(double xbeg, double xend, double zbeg, double zend, int npx, int npz, char ext0,
+                char ext1) const;
+
     // ------------------------------------------------------------ segment powers
     // Power carried in direction dir by the propagating (guided) modes of segment seg
     // (clamped to 0 .. nz+1); the pol forms count only modes of polarisation pol.

@@ -65,6 +65,51 @@ public:
     void crossoverlap(const ModeArray& mv, double zpos, Interval i, Cmatrix& cff,
                       Cmatrix& cfb, Cmatrix& cbf, Cmatrix& cbb) const;
 
+    // Local field strength (mE, mH, qE, qH) or energy density (mW, with the
+    // permittivity of the whole slab of the set) of the superposition; endens: mW.
+    double lfs(const Cvector& famp, const Cvector& bamp, FSid id, double x, double z, double z0,
+               double z1) const;
+    double lfs(const Cvector& famp, const Cvector& bamp, FSid id, double x, double z) const;
+    double endens(const Cvector& famp, const Cvector& bamp, double x, double z, double z0,
+                  double z1) const;
+    double endens(const Cvector& famp, const Cvector& bamp, double x, double z) const;
+    // Forward field with the propagation constants shifted by pert (phase reference 0).
+    Complex pfield(const Cvector& amp, const Cvector& pert, Fcomp cp, double x, double z) const;
+    // Largest deviation from orthonormality; prints "DevNorm: .., DevOrthog: ..".
+    double orthonormality() const;
+    // Removes the evanescent modes, keeping the order of the rest.
+    void restrict2prop();
+
+    // ---------------------------------------------------------------- power transfer
+    // Weight (1/16) S(omode, m) S(m, imode), S(a, b) the symmetric overlap of a and b.
+    double pweight(const Mode& imode, int m, const Mode& omode) const;
+    // |sum_m w_m exp(-i (beta_m + pert_m) l)|^2; missing entries of pert count as zero.
+    double iopower(const Mode& imode, const Mode& omode, const Cvector& pert, double l) const;
+    // numl values from lbeg to lend, both ends included (one value at the midpoint).
+    Dvector iopower(const Mode& imode, const Mode& omode, const Cvector& pert, int numl, double lbeg,
+                    double lend) const;
+    // Power transfer file "t<pol>pow<ext0><ext1>.xyf": lines of length and power.
+    void writeiopower(const Mode& imode, const Mode& omode, const Cvector& pert, int numl, double lbeg,
+                      double lend, char ext0, char ext1) const;
+
+    // ---------------------------------------------------------------- plot scripts
+    // The superposition (amplitude vectors of exactly num entries) drawn as the
+    // one-segment bidirectional field on the whole slab of the set (bep/bepfld.h).
+    void plot(const Cvector& amp_f, const Cvector& amp_b, Fcomp cp, Afo foa, double xbeg, double xend,
+              double zbeg, double zend, int npx, int npz, char ext0, char ext1) const;
+    void phasemap(const Cvector& amp_f, const Cvector& amp_b, Fcomp cp, double xbeg, double xend, double zbeg,
+                  double zend, int npx, int npz, char ext0, char ext1) const;
+    void plot(const Cvector& amp_f, const Cvector& amp_b, double xbeg, double xend, double zbeg, double zend,
+              int npx, int npz, char ext0, char ext1) const;
+    void fplot(const Cvector& amp_f, const Cvector& amp_b, Fcomp cp, double xbeg, double xend, double zbeg,
+               double zend, int npx, int npz, char ext0, char ext1) const;
+    void movie(const Cvector& amp_f, const Cvector& amp_b, double xbeg, double xend, double zbeg, double zend,
+               int npx, int npz, int ntfr, char ext0, char ext1) const;
+    void fmovie(const Cvector& amp_f, const Cvector& amp_b, double xbeg, double xend, double zbeg, double zend,
+                int npx, int npz, int ntfr, char ext0, char ext1) const;
+    void viewer(const Cvector& amp_f, const Cvector& amp_b, double xbeg, double xend, double zbeg, double zend,
+                int npx, int npz, char ext0, char ext1) const;
+
     // Labelled text block.
     void write(FILE* dat);
     void read(FILE* dat);

@@ -1,0 +1,249 @@
+// Mode sets as fields and bases: local field strengths, the forward field with
+// perturbed propagation constants, the orthonormality check, removal of evanescent modes,
+// power transfer from an input to an output mode, and the plot scripts of a
+// superposition, drawn through a one-segment bidirectional field.
+
+#include <cmath>
+#include <cstdio>
+
+#include "bep/bepfld.h"
+#include "numerics/physconst.h"
+#include "slab/slamarr.h"
+#include "slab/vosko.h"
+
+namespace {
+
+// The slab a superposition is drawn on: the whole structure. Modes of a decoupled part
+// of a search carry only their part of the slab, so the first mode of the whole problem
+// is taken, and when every mode comes from a part, the slab of most layers.
+const Waveguide& wholeslab(const ModeArray& ma)
+{
+    for (int i = 0; i < ma.num; ++i)
+        if (ma.mvec[i].special != 2) return ma.mvec[i].wg;
+    int k = 0;
+    for (int i = 1; i < ma.num; ++i)
+        if (ma.mvec[i].wg.nx > ma.mvec[k].wg.nx) k = i;
+    return ma.mvec[k].wg;
+}
+
+double lfsof(const ModeArray& ma, const Cvector& famp, const Cvector& bamp, FSid id, double x, double z,
+             double z0, double z1, const char* idmsg)
+{
+    if (static_cast<unsigned>(id) > static_cast<unsigned>(mW)) slamarrerror(idmsg);
+    Complex ex, ey, ez, hx, hy, hz;
+    ma.emfield(famp, bamp, x, z, z0, z1, ex, ey, ez, hx, hy, hz);
+    const double qe = ex.sqabs() + ey.sqabs() + ez.sqabs();
+    const double qh = hx.sqabs() + hy.sqabs() + hz.sqabs();
+    switch (id) {
+    case mE: return std::sqrt(qe);
+    case mH: return std::sqrt(qh);
+    case qE: return qe;
+    case qH: return qh;
+    default: break;
+    }
+    if (ma.num < 1) slamarrerror("lfs: energy density of an empty mode set");
+    // W = 1/4 (eps0 eps |E|^2 + mu0 |H|^2) in the field units of the modes.
+    return 0.25 * (wholeslab(ma).eps(x) * EPS0_FIELDUNITS * qe + MU0_FIELDUNITS * qh);
+}
+
+// I(a, b) = int (Ex_a Hy_b - Ey_a Hx_b) dx over the whole line.
+double crossint(const Mode& a, const Mode& b)
+{
+    const Interval all(-1.0e20, 1.0e20);
+    return a.integrate(EX, b, HY, all) - a.integrate(EY, b, HX, all);
+}
+
+double transfer(const ModeArray& ma, const Dvector& w, const Cvector& pert, double l)
+{
+    Complex s(0.0);
+    for (int m = 0; m < ma.num; ++m) {
+        const Complex p = (m < pert.nel) ? pert(m) : Complex(0.0);
+        s = s + w(m) * std::exp(p.im * l) * expi(-(ma.mvec[m].beta + p.re) * l);
+    }
+    return s.sqabs();
+}
+
+Dvector weights(const ModeArray& ma, const Mode& imode, const Mode& omode)
+{
+    Dvector w(ma.num);
+    for (int m = 0; m < ma.num; ++m) w(m) = ma.pweight(imode, m, omode);
+    return w;
+}
+
+// The one-segment bidirectional field of the superposition.
+BepField superposition(const ModeArray& ma, const Cvector& amp_f, const Cvector& amp_b)
+{
+    if (ma.num < 1) slamarrerror("plot: empty mode set");
+    SegWgStruct s;
+    s(0) = wholeslab(ma);
+    BepField f(s);
+    f(0) = ma;
+    f.setf(0, SBRIGHT, amp_f);
+    f.setf(0, SBLEFT, amp_f);
+    f.setb(0, SBRIGHT, amp_b);
+    f.setb(0, SBLEFT, amp_b);
+    f.check();
+    return f;
+}
+
+}  // namespace
+
+double ModeArray::lfs(const Cvector& famp, const Cvector& bamp, FSid id, double x, double z, double z0,
+                      double z1) const
+{
+    return lfsof(*this, famp, bamp, id, x, z, z0, z1, "lfs(z0, z1), FSid?");
+}
+
+double ModeArray::lfs(const Cvector& famp, const Cvector& bamp, FSid id, double x, double z) const
+{
+    return lfsof(*this, famp, bamp, id, x, z, 0.0, 0.0, "lfs(), FSid?");
+}
+
+double ModeArray::endens(const Cvector& famp, const Cvector& bamp, double x, double z, double z0,
+                         double z1) const
+{
+    return lfs(famp, bamp, mW, x, z, z0, z1);
+}
+
+double ModeArray::endens(const Cvector& famp, const Cvector& bamp, double x, double z) const
+{
+    return lfs(famp, bamp, mW, x, z);
+}
+
+Complex ModeArray::pfield(const Cvector& amp, const Cvector& pert, Fcomp cp, double x, double z) const
+{
+    if (amp.nel < num || pert.nel < num) slamarrerror("pfield: array length mismatch");
+    if (static_cast<unsigned>(cp) > static_cast<unsigned>(SZ)) slamarrerror("pfield: mysterious cp");
+    if (cp >= SX) {
+        // Time-averaged Poynting components from the complex fields.
+        auto f = [&](Fcomp c) { return pfield(amp, pert, c, x, z); };
+        switch (cp) {
+        case SX: return Complex(0.5 * ((f(EY) * f(HZ).conj()).re - (f(EZ) * f(HY).conj()).re), 0.0);
+        case SY: return Complex(0.5 * ((f(EZ) * f(HX).conj()).re - (f(EX) * f(HZ).conj()).re), 0.0);
+        default: return Complex(0.5 * ((f(EX) * f(HY).conj()).re - (f(EY) * f(HX).conj()).re), 0.0);
+        }
+    }
+    Complex s(0.0);
+    for (int i = 0; i < num; ++i) s = s + amp(i) * mvec[i].cfield(cp, FORW, x) * mvec[i].efac(FORW, pert(i), z);
+    return s;
+}
+
+double ModeArray::orthonormality() const
+{
+    double dn = 0.0, dor = 0.0;
+    for (int i = 0; i < num; ++i) {
+        const Mode& m = mvec[i];
+        const double d = (m.ppt == EVANESC) ? std::fabs(1.0 - m.overlap(FORW, m, BACK).abs())
+                                            : std::fabs(1.0 - m.overlap(FORW, m, FORW).re);
+        if (d > dn) dn = d;
+        for (int k = 0; k < num; ++k) {
+            if (k == i) continue;
+            const double o = m.overlap(FORW, mvec[k], FORW).abs();
+            if (o > dor) dor = o;
+        }
+    }
+    std::fprintf(stderr, "DevNorm: %g, DevOrthog: %g\n", dn, dor);
+    return dn > dor ? dn : dor;
+}
+
+void ModeArray::restrict2prop()
+{
+    for (;;) {
+        int last = -1;
+        for (int i = 0; i < num; ++i)
+            if (mvec[i].ppt == EVANESC) last = i;
+        if (last < 0) return;
+        remove(last);
+    }
+}
+
+double ModeArray::pweight(const Mode& imode, int m, const Mode& omode) const
+{
+    const Mode& md = mvec[m];
+    const double so = crossint(omode, md) + crossint(md, omode);
+    const double si = crossint(md, imode) + crossint(imode, md);
+    return so * si / 16.0;
+}
+
+double ModeArray::iopower(const Mode& imode, const Mode& omode, const Cvector& pert, double l) const
+{
+    return transfer(*this, weights(*this, imode, omode), pert, l);
+}
+
+Dvector ModeArray::iopower(const Mode& imode, const Mode& omode, const Cvector& pert, int numl, double lbeg,
+                           double lend) const
+{
+    if (numl <= 0) slamarrerror("iopower: numl <= 0");
+    const Dvector w = weights(*this, imode, omode);
+    Dvector p(numl);
+    if (numl == 1) {
+        p(0) = transfer(*this, w, pert, 0.5 * (lbeg + lend));
+        return p;
+    }
+    for (int j = 0; j < numl; ++j) p(j) = transfer(*this, w, pert, lbeg + j * (lend - lbeg) / (numl - 1));
+    return p;
+}
+
+void ModeArray::writeiopower(const Mode& imode, const Mode& omode, const Cvector& pert, int numl, double lbeg,
+                             double lend, char ext0, char ext1) const
+{
+    if (numl <= 0) slamarrerror("iopower: numl <= 0");
+    if (num < 1) slamarrerror("writeiopower: empty mode set");
+    char name[16];
+    std::snprintf(name, sizeof name, "t%cpow%c%c.xyf", polchr(mvec[0].pol), ext0, ext1);
+    std::fprintf(stderr, "P(L = %g -> %g) >> %s\n", lbeg, lend, name);
+    const Dvector p = iopower(imode, omode, pert, numl, lbeg, lend);
+    FILE* dat = std::fopen(name, "w+");
+    if (!dat) {
+        char msg[64];
+        std::snprintf(msg, sizeof msg, "writeiopower: cannot open %s", name);
+        slamarrerror(msg);
+    }
+    for (int j = 0; j < numl; ++j) {
+        const double l = (numl == 1) ? 0.5 * (lbeg + lend) : lbeg + j * (lend - lbeg) / (numl - 1);
+        std::fprintf(dat, "%g %.10g\n", l, p(j));
+    }
+    std::fclose(dat);
+}
+
+void ModeArray::plot(const Cvector& amp_f, const Cvector& amp_b, Fcomp cp, Afo foa, double xbeg, double xend,
+                     double zbeg, double zend, int npx, int npz, char ext0, char ext1) const
+{
+    superposition(*this, amp_f, amp_b).plot(cp, foa, xbeg, xend, zbeg, zend, npx, npz, ext0, ext1);
+}
+
+void ModeArray::phasemap(const Cvector& amp_f, const Cvector& amp_b, Fcomp cp, double xbeg, double xend,
+                         double zbeg, double zend, int npx, int npz, char ext0, char ext1) const
+{
+    superposition(*this, amp_f, amp_b).phasemap(cp, xbeg, xend, zbeg, zend, npx, npz, ext0, ext1);
+}
+
+void ModeArray::plot(const Cvector& amp_f, const Cvector& amp_b, double xbeg, double xend, double zbeg,
+                     double zend, int npx, int npz, char ext0, char ext1) const
+{
+    superposition(*this, amp_f, amp_b).plot(xbeg, xend, zbeg, zend, npx, npz, ext0, ext1);
+}
+
+void ModeArray::fplot(const Cvector& amp_f, const Cvector& amp_b, Fcomp cp, double xbeg, double xend,
+                      double zbeg, double zend, int npx, int npz, char ext0, char ext1) const
+{
+    superposition(*this, amp_f, amp_b).fplot(cp, xbeg, xend, zbeg, zend, npx, npz, ext0, ext1);
+}
+
+void ModeArray::movie(const Cvector& amp_f, const Cvector& amp_b, double xbeg, double xend, double zbeg,
+                      double zend, int npx, int npz, int ntfr, char ext0, char ext1) const
+{
+    superposition(*this, amp_f, amp_b).movie(xbeg, xend, zbeg, zend, npx, npz, ntfr, ext0, ext1);
+}
+
+void ModeArray::fmovie(const Cvector& amp_f, const Cvector& amp_b, double xbeg, double xend, double zbeg,
+                       double zend, int npx, int npz, int ntfr, char ext0, char ext1) const
+{
+    superposition(*this, amp_f, amp_b).fmovie(xbeg, xend, zbeg, zend, npx, npz, ntfr, ext0, ext1);
+}
+
+void ModeArray::viewer(const Cvector& amp_f, const Cvector& amp_b, double xbeg, double xend, double zbeg,
+                       double zend, int npx, int npz, char ext0, char ext1) const
+{
+    superposition(*this, amp_f, amp_b).viewer(xbeg, xend, zbeg, zend, npx, npz, ext0, ext1);
+}
