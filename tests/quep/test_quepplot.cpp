@@ -229,24 +229,20 @@ TEST_F(FieldScripts, ModeSetSuperpositions)
 
 // ---------------------------------------------------------------- under Octave
 
-class OctaveScripts : public FieldScripts
+// Runs a script under Octave, then the checking statements; "" on success.
+std::string runscript(const std::string& script, const std::string& check = "")
 {
-protected:
-    void SetUp() override
-    {
-        if (!haveoctave()) GTEST_SKIP() << "octave-cli not on PATH";
-        FieldScripts::SetUp();
-    }
-    std::string run(const std::string& script, const std::string& check = "")
-    {
-        return runoctaveeval("graphics_toolkit('gnuplot'); set(0, 'defaultfigurevisible', 'off'); "
-                             "addpath('" + octavecompatdir() + "'); warning('off', 'all'); run('" +
-                             script + "'); " + check);
-    }
-};
+    return runoctaveeval("graphics_toolkit('gnuplot'); set(0, 'defaultfigurevisible', 'off'); addpath('" +
+                         octavecompatdir() + "'); warning('off', 'all'); run('" + script + "'); " + check);
+}
 
-TEST_F(OctaveScripts, QuadridirectionalFieldScripts)
+// A plain test (no fixture), so that the script tests of every file of the folder share
+// the suite.
+TEST(OctaveScripts, QuadridirectionalFieldScripts)
 {
+    if (!haveoctave()) GTEST_SKIP() << "octave-cli not on PATH";
+    ScopedTempDir tmp;
+    const int print = Mlop_Print;
     Mlop_Print = 1;
     const QuepField& q = lit();
     CaptureStderr();
@@ -263,14 +259,15 @@ TEST_F(OctaveScripts, QuadridirectionalFieldScripts)
     char check[200];
     std::snprintf(check, sizeof check, "assert(size(Ey), [31 41]); assert(abs(Ey(11, 31) - %.12g) < %g);", v,
                   1e-5 * std::fabs(v) + 1e-12);
-    EXPECT_EQ(run("plrEy00I.m", check), "");
+    EXPECT_EQ(runscript("plrEy00I.m", check), "");
     EXPECT_TRUE(nonemptyfile("plrEy00I.eps"));
-    EXPECT_EQ(run("plpEy00I.m"), "");
-    EXPECT_EQ(run("plmW00I.m"), "");
-    EXPECT_EQ(run("plfEy00F.m"), "");
+    EXPECT_EQ(runscript("plpEy00I.m"), "");
+    EXPECT_EQ(runscript("plmW00I.m"), "");
+    EXPECT_EQ(runscript("plfEy00F.m"), "");
     EXPECT_TRUE(nonemptyfile("plfEy00F.png"));
-    EXPECT_EQ(run("anEy00M.m"), "");
-    EXPECT_EQ(run("faEy00M.m"), "");
+    EXPECT_EQ(runscript("anEy00M.m"), "");
+    EXPECT_EQ(runscript("faEy00M.m"), "");
+    Mlop_Print = print;
 }
 
 }  // namespace

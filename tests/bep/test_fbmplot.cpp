@@ -1,0 +1,127 @@
+// Plot scripts of Floquet-Bloch modes: the period repeated over the window in the sketch
+// and the interface sections, the linear colour map of the images, the viewer of a TM
+// mode, and the image run under GNU Octave.
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "bep/fbmode.h"
+#include "matlab/fieldplot.h"
+#include "matlab/matlvis.h"
+#include "tests/octave.h"
+#include "tests/testutil.h"
+
+namespace {
+
+using ::testing::internal::CaptureStderr;
+using ::testing::internal::GetCapturedStderr;
+
+Waveguide film(double t)
+{
+    Dvector hx(2), n(3);
+    hx(0) = 0.0;
+    hx(1) = t;
+    n(0) = 1.45;
+    n(1) = 2.0;
+    n(2) = 1.0;
+    return Waveguide(1, hx, 1.55, n);
+}
+
+// One period of a surface grating: film of 0.4 um, teeth of 0.6 um, 0.2 um each.
+SegWgStruct period()
+{
+    SegWgStruct st(3);
+    st.hz(0) = 0.0;
+    st.hz(1) = 0.1;
+    st.hz(2) = 0.3;
+    st.hz(3) = 0.4;
+    st(0) = st(1) = st(3) = st(4) = film(0.4);
+    st(2) = film(0.6);
+    return st;
+}
+
+const FBMode& guided(Polarization p)
+{
+    static FBModeArray te, tm;
+    FBModeArray& ma = (p == TE) ? te : tm;
+    if (ma.num == 0) {
+        CaptureStderr();
+        fbmsolve(period(), p, Interval(-4.0, 5.0), 20, ma, 1);
+        GetCapturedStderr();
+    }
+    for (int k = 0; k < ma.num; ++k)
+        if (std::fabs(ma(k).neff) > 1.45) return ma.mvec[k];
+    ADD_FAILURE() << "no guided Bloch mode";
+    return ma.mvec[0];
+}
+
+class BlochScripts : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        print = Mlop_Print;
+        Mlop_Print = 0;
+    }
+    void TearDown() override { Mlop_Print = print; }
+    ScopedTempDir tmp;
+
+private:
+    int print = 0;
+};
+
+TEST_F(BlochScripts, PeriodsColourMapAndViewer)
+{
+    const FBMode& m = guided(TE);
+    CaptureStderr();
+    m.plot(EY, MOD, -1, 1.5, -0.5, 1.7, 21, 45, '0', '1');
+    m.fplot(EY, -1, 1.5, -0.5, 1.7, 21, 45, '0', '1');
+    EXPECT_EQ(GetCapturedStderr(), "plot([-1, 1.5] x [-0.5, 1.7]) >> plmEy01I.m\n"
+                                   "fplot([-1, 1.5] x [-0.5, 1.7]) >> plfEy01F.m\n");
+    // MOD images take the linear map.
+    const std::string img = readfile("plmEy01I.m");
+    EXPECT_NE(img.find(written([](FILE* f) { mlout_lincolormap(f); })), std::string::npos);
+    // The interface sections of every period inside the window.
+    const FieldSections s = mlout_fieldsections(period().unwrap(-0.5, 1.7), -1, 1.5, -0.5, 1.7, 21, 45);
+    EXPECT_GT(s.nc, 4 * 4);
+    EXPECT_NE(readfile("plfEy01F.m").find("nc = " + std::to_string(s.count()) + ";\n"), std::string::npos);
+
+    const FBMode& t = guided(TM);
+    CaptureStderr();
+    t.viewer(-1, 1.5, -0.5, 1.7, 11, 13, '0', '2');
+    GetCapturedStderr();
+    const std::string v = readfile("fld02A.m");
+    EXPECT_NE(v.find("pol = 'TM';"), std::string::npos);
+    for (const char* z : {"Ey", "Hx", "Hz"})
+        EXPECT_NE(v.find(std::string(z) + " = zeros(numx, numz);"), std::string::npos) << z;
+    EXPECT_EQ(v.find("Hy = zeros(numx, numz);"), std::string::npos);
+}
+
+// A plain test (no fixture), so that the script tests of every file of the folder share
+// the suite.
+TEST(OctaveScripts, BlochModeScriptsRun)
+{
+    if (!haveoctave()) GTEST_SKIP() << "octave-cli not on PATH";
+    ScopedTempDir tmp;
+    const FBMode& m = guided(TE);
+    CaptureStderr();
+    m.plot(EY, REP, -1, 1.5, -0.5, 1.7, 21, 45, '0', '0');
+    m.movie(-1, 1.5, -0.5, 1.7, 11, 23, 2, '0', '0');
+    GetCapturedStderr();
+    const double x = -1 + 12 * 2.5 / 20, z = -0.5 + 30 * 2.2 / 44;
+    const double val = m.field(EY, x, z).re;
+    char check[200];
+    std::snprintf(check, sizeof check, "assert(size(Ey), [21 45]); assert(abs(Ey(13, 31) - %.12g) < %g);", val,
+                  1e-5 * std::fabs(val) + 1e-12);
+    EXPECT_EQ(runoctaveeval("graphics_toolkit('gnuplot'); set(0, 'defaultfigurevisible', 'off'); addpath('" +
+                            octavecompatdir() + "'); warning('off', 'all'); run('plrEy00I.m'); " + check),
+              "");
+    EXPECT_EQ(runoctaveeval("graphics_toolkit('gnuplot'); set(0, 'defaultfigurevisible', 'off'); addpath('" +
+                            octavecompatdir() + "'); warning('off', 'all'); run('anEy00M.m');"),
+              "");
+}
+
+}  // namespace
