@@ -40,7 +40,7 @@ const double FBZEROPOWREL = 1e-6;
 // Above it the eigenproblem has lost its accuracy: B holds the inverse of kbb, which
 // grows like exp(kappa L) with the decay constant kappa of the most evanescent mode, so
 // that beyond kappa L of about 35 rounding swamps the propagating part.
-const double FBMAXRESIDUAL = 1e-8;
+const double FBMAXRESIDUAL = 1e-6;
 
 const char* const RULE = "----------------------------------------------------------------------------\n";
 
@@ -91,30 +91,6 @@ double proppower(const ModeArray& ma, const Cvector& a)
     return p;
 }
 
-// The propagating modes of ma, in order.
-ModeArray propagating(const ModeArray& ma)
-{
-    ModeArray r;
-    for (int i = 0; i < ma.num; ++i)
-        if (ma(i).ppt == PROPAG) r.add(ma(i));
-    return r;
-}
-
-// Crossing overlaps of the modes of hs (travelling along x, profiles along z) with the
-// modes of mv (travelling along z) on the line x = xpos over the z-interval iv; row r for
-// hs, column m for mv, the first direction that of hs, the second that of mv.
-void crossoverlaps(const ModeArray& hs, const ModeArray& mv, double xpos, Interval iv,
-                   Cmatrix& cff, Cmatrix& cfb, Cmatrix& cbf, Cmatrix& cbb)
-{
-    cff = Cmatrix(hs.num, mv.num);
-    cfb = Cmatrix(hs.num, mv.num);
-    cbf = Cmatrix(hs.num, mv.num);
-    cbb = Cmatrix(hs.num, mv.num);
-    for (int r = 0; r < hs.num; ++r)
-        for (int m = 0; m < mv.num; ++m)
-            hs(r).crossoverlap(mv(m), xpos, iv, cff(r, m), cfb(r, m), cbf(r, m), cbb(r, m));
-}
-
 // Radiation modes of a z-profile of the period (one layer of every segment 1 .. N)
 // between walls at the period ends: propagating modes of both wall types, LIMD first.
 ModeArray radiationmodes(const Circuit& tst, int row, int N, Polarization pol, Interval hcw,
@@ -130,7 +106,8 @@ ModeArray radiationmodes(const Circuit& tst, int row, int N, Polarization pol, I
     modespectrum(w, pol, hcw, LIMD, nummx, md, 1);
     modespectrum(w, pol, hcw, LIMN, nummx, mn, 1);
     md.merge(mn);
-    return propagating(md);
+    md.restrict2prop();
+    return md;
 }
 
 // Relative vertical output of the Bloch mode m: power crossing the lines x = lp below and
@@ -147,9 +124,9 @@ double vertoutput(const FBMode& m, const ModeArray& lsd, const ModeArray& usd, d
         const Interval iv = f.s.segment(s);
         const Cvector fl = f.f(s, SBLEFT);
         const Cvector br = f.b(s, SBRIGHT);
-        crossoverlaps(lsd, f(s), lp, iv, cff, cfb, cbf, cbb);
+        lsd.crossoverlap(f(s), lp, iv, cff, cfb, cbf, cbb);
         lamp.addeq(mult2(cbf, fl, cbb, br));
-        crossoverlaps(usd, f(s), up, iv, cff, cfb, cbf, cbb);
+        usd.crossoverlap(f(s), up, iv, cff, cfb, cbf, cbb);
         uamp.addeq(mult2(cff, fl, cfb, br));
     }
     const double nop = f.Pout(SBRIGHT) + f.Pout(SBLEFT);

@@ -92,6 +92,18 @@ int ModeArray::equal(ModeArray& ma)
     return 1;
 }
 
+void ModeArray::restrict2prop()
+{
+    int k = 0;
+    for (int i = 0; i < num; ++i) {
+        const Mode& m = mvec[i];
+        if ((m.vM ? m.cVppt : m.ppt) == EVANESC) continue;
+        if (k != i) swapitems(k, i);
+        ++k;
+    }
+    resize(k);
+}
+
 void ModeArray::write(FILE* dat)
 {
     comment("ModeArray", dat);

@@ -37,6 +37,9 @@ public:
     void sort();
     // 1 when both sets hold equal modes (Mode::equal) in the same order.
     int equal(ModeArray& ma);
+    // Removes every evanescent mode (cVppt for a vectorial mode, ppt otherwise), keeping
+    // the order of the others.
+    void restrict2prop();
 
     // ---------------------------------------------------------------- superpositions
     // The set as a field in the x-z plane: mode i travels forward with famp(i), as
