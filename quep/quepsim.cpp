@@ -374,7 +374,7 @@ Cvector carried(const EntryInput& in, const ModeArray& mq, double newedge)
         const Mode& mk = mq(k);
         if (!propagating(mk)) continue;
         Complex s(0.0);
-        for (int i = 0; i < in.ma.num; ++i)
+        for (int i = 0; i < in.ma.num && i < in.a.nel; ++i)
             if (in.a(i).sqabs() > 0.0) s += in.a(i) * overlap(mk, in.dir, in.ma(i), in.dir);
         const Complex self = overlap(mk, in.dir, mk, in.dir);
         a(k) = s / self * mk.efac(in.dir, newedge - in.edge);
