@@ -52,6 +52,8 @@ run: release
 	@if [ -x build/release/hcmtcoupler ]; then \
 	  echo "--- hcmtcoupler in $(OUT)"; cd $(OUT) && $(CURDIR)/build/release/hcmtcoupler 2> hcmtcoupler.log; \
 	  grep -E "^(coupling length|power out|plot)" hcmtcoupler.log; fi
+	@if [ -x build/release/quepcrossing ]; then \
+	  echo "--- quepcrossing in $(OUT)"; cd $(OUT) && $(CURDIR)/build/release/quepcrossing 2> quepcrossing.log; fi
 
 # The README's figures, rendered by Octave from the scripts that `make run` writes.
 figures: run
@@ -59,7 +61,8 @@ figures: run
 	  run('n00.m'); print('-dpng', '-r90', '$(CURDIR)/docs/rib_crosssection.png'); close all; \
 	  run('tefEy00C.m'); print('-dpng', '-r90', '$(CURDIR)/docs/rib_te00_ey.png'); close all; \
 	  run('plmEy00I.m'); set(gcf, 'PaperUnits', 'inches', 'PaperPosition', [0 0 12 2.6]); \
-	  print('-dpng', '-r90', '$(CURDIR)/docs/hcmt_coupler_ey.png'); close all;"
+	  print('-dpng', '-r90', '$(CURDIR)/docs/hcmt_coupler_ey.png'); close all; \
+	  run('plmEy01I.m'); print('-dpng', '-r90', '$(CURDIR)/docs/quep_crossing_ey.png'); close all;"
 
 bench: release
 	./build/release/wgbench
