@@ -1,7 +1,7 @@
 // Mode sets as fields and bases: local field strengths, the forward field with
-// perturbed propagation constants, the orthonormality check, removal of evanescent modes,
-// power transfer from an input to an output mode, and the plot scripts of a
-// superposition, drawn through a one-segment bidirectional field.
+// perturbed propagation constants, the orthonormality check, power transfer from an input
+// to an output mode, and the plot scripts of a superposition, drawn through a one-segment
+// bidirectional field.
 
 #include <cmath>
 #include <cstdio>
@@ -144,17 +144,6 @@ double ModeArray::orthonormality() const
     }
     std::fprintf(stderr, "DevNorm: %g, DevOrthog: %g\n", dn, dor);
     return dn > dor ? dn : dor;
-}
-
-void ModeArray::restrict2prop()
-{
-    for (;;) {
-        int last = -1;
-        for (int i = 0; i < num; ++i)
-            if (mvec[i].ppt == EVANESC) last = i;
-        if (last < 0) return;
-        remove(last);
-    }
 }
 
 double ModeArray::pweight(const Mode& imode, int m, const Mode& omode) const

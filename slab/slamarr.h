@@ -80,8 +80,6 @@ public:
     Complex pfield(const Cvector& amp, const Cvector& pert, Fcomp cp, double x, double z) const;
     // Largest deviation from orthonormality; prints "DevNorm: .., DevOrthog: ..".
     double orthonormality() const;
-    // Removes the evanescent modes, keeping the order of the rest.
-    void restrict2prop();
 
     // ---------------------------------------------------------------- power transfer
     // Weight (1/16) S(omode, m) S(m, imode), S(a, b) the symmetric overlap of a and b.
