@@ -9,12 +9,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <utility>
 
+#include "numerics/physconst.h"
 #include "slab/vosko.h"
 
 namespace {
-
-const double TWOPI = 6.283185307179586;
 
 // The log of one solve is collected and written in a few pieces, each before a step that
 // may print or end the program: concurrent solves then cost few writes on the shared
@@ -118,6 +118,107 @@ int zivaz_hsolve(Waveguide hwg, Dvector hwg_ec, double eemin, double eemax, Mode
     return ma.num;
 }
 
+namespace {
+
+// Reference slice: the given one (rsn >= 0) or the inner slice whose fundamental mode
+// has the largest effective index; its vertical modes in xpa. -1 when no inner slice
+// guides a mode.
+int referenceslice(const SegWgCrs& st, Polarization pol, int rsn, int ny, ModeArray& xpa)
+{
+    if (rsn >= 0) {
+        modeanalysis(st.wgvec[rsn], pol, xpa, 1);
+        return rsn;
+    }
+    double best = 0.0;
+    int rs = -1;
+    for (int i = 1; i <= ny; ++i) {
+        ModeArray a;
+        const int n = modeanalysis(st.wgvec[i], pol, a, 1);
+        if (n > 0 && a.mvec[0].neff > best) {
+            best = a.mvec[0].neff;
+            rs = i;
+            xpa = std::move(a);
+        }
+    }
+    return rs;
+}
+
+// Leaky level: the highest mode of either polarisation of the outer slices; a channel
+// mode at or below it can couple to the outer slab modes. Only the largest index counts,
+// so an outer slice identical to the other one adds nothing. -1 when they guide nothing.
+double leakylevel(const SegWgCrs& st, int ny)
+{
+    ModeArray all, a;
+    modeanalysis(st.wgvec[0], TE, a, 1);
+    all.merge(a);
+    modeanalysis(st.wgvec[0], TM, a, 1);
+    all.merge(a);
+    if (!identical(st.wgvec[0], st.wgvec[ny + 1])) {
+        modeanalysis(st.wgvec[ny + 1], TE, a, 1);
+        all.merge(a);
+        modeanalysis(st.wgvec[ny + 1], TM, a, 1);
+        all.merge(a);
+    }
+    all.sort();
+    return (all.num > 0) ? all.mvec[0].neff : -1.0;
+}
+
+// The effective horizontal slab of the vertical mode vm with effective index Nv and
+// principal profile V(x) (Ey for TE, Hy for TM). The channel field is taken separable,
+// principal component V(x) W(y), and the variational (Rayleigh-Ritz) reduction of the
+// vector wave equation over x gives a slab equation for W along y, whose slice s has
+// the effective permittivity n_s, the weight q_s and the interface weight ec_s (W and
+// W' / ec_s are continuous across the slice boundaries):
+//   TE: n_s = Nv^2 + <V, (eps_s - eps_r) V> / <V, V>, q_s = 1, ec_s = n_s;
+//   TM: q_s = <V', V'/eps_r> / <V', eps_s V'/eps_r^2>,
+//       ec_s = Nv^2 q_s + (1 - q_s) <V, V> / <V, V/eps_r>,
+//       n_s = ec_s <V, eps_s V/eps_r^2> / <V, V/eps_r>,
+// with <f, g> the integral over x, eps_s the permittivity of slice s and eps_r that of
+// the reference slice. The integrals are closed-form sums over the mesh layers (If: of
+// V^2, Id: of V'^2, per layer), x0, x1 the layer bounds and eR the reference permittivity.
+void effectiveslab(const Mode& vm, Polarization pol, const WgCrs& crs, const Dvector& x0,
+                   const Dvector& x1, const Dvector& eR, Dvector& If, Dvector& Id, Waveguide& hwg,
+                   Dvector& q, Dvector& ec)
+{
+    const int nx = crs.nx;
+    const int ny = crs.ny;
+    const double nvq = vm.neff * vm.neff;
+    for (int l = 0; l <= nx + 1; ++l) {
+        const Interval iv(x0(l), x1(l));
+        If(l) = vm.integrate(FLD, FLD, iv);
+        Id(l) = (pol == TM) ? vm.integrate(DER, DER, iv) : 0.0;
+    }
+    for (int s = 0; s <= ny + 1; ++s) {
+        if (pol == TE) {
+            double si = 0.0, sd = 0.0;
+            for (int l = 0; l <= nx + 1; ++l) {
+                si += If(l);
+                sd += If(l) * (crs.eps(l, s) - eR(l));
+            }
+            hwg.n(s) = nvq + sd / si;
+            q(s) = 1.0;
+            ec(s) = hwg.n(s);
+        } else {
+            double x_1_x = 0.0, x_1de_x = 0.0, x_edeq_x = 0.0;
+            double xp_1de_xp = 0.0, xp_edeq_xp = 0.0;
+            for (int l = 0; l <= nx + 1; ++l) {
+                const double e = crs.eps(l, s);
+                const double er = eR(l);
+                x_1_x += If(l);
+                x_1de_x += If(l) / er;
+                x_edeq_x += If(l) * e / (er * er);
+                xp_1de_xp += Id(l) / er;
+                xp_edeq_xp += Id(l) * e / (er * er);
+            }
+            q(s) = xp_1de_xp / xp_edeq_xp;
+            ec(s) = nvq * q(s) + (1.0 - q(s)) * x_1_x / x_1de_x;
+            hwg.n(s) = ec(s) * x_edeq_x / x_1de_x;
+        }
+    }
+}
+
+}  // namespace
+
 int zivaz(SegWgCrs st, Polarization pol, int rsn, EIModeArray& ma, int quiet)
 {
     st.consistency();
@@ -131,32 +232,12 @@ int zivaz(SegWgCrs st, Polarization pol, int rsn, EIModeArray& ma, int quiet)
     const int nx = crs.nx;
     const int ny = crs.ny;
 
-    // Reference slice: the inner slice whose fundamental mode has the largest index; its
-    // vertical modes are kept.
-    int rs = rsn;
+    // Reference slice and its vertical modes.
     ModeArray xpa;
-    if (rsn < 0) {
-        if (ny < 1) {
-            ma.clear();
-            return 0;
-        }
-        double best = 0.0;
-        rs = -1;
-        for (int i = 1; i <= ny; ++i) {
-            ModeArray a;
-            const int n = modeanalysis(st.wgvec[i], pol, a, 1);
-            if (n > 0 && a.mvec[0].neff > best) {
-                best = a.mvec[0].neff;
-                rs = i;
-                xpa = a;
-            }
-        }
-        if (rs < 0) {
-            ma.clear();
-            return 0;
-        }
-    } else {
-        modeanalysis(st.wgvec[rs], pol, xpa, 1);
+    const int rs = referenceslice(st, pol, rsn, ny, xpa);
+    if (rs < 0) {
+        ma.clear();
+        return 0;
     }
     const int nxp = xpa.num;
     const Waveguide& rwg = st.wgvec[rs];
@@ -167,27 +248,10 @@ int zivaz(SegWgCrs st, Polarization pol, int rsn, EIModeArray& ma, int quiet)
         logflush(log);
     }
 
-    // Leaky level: the highest mode of either polarisation of the outer slices.
-    // Only the largest index counts, so an outer slice identical to the other one adds
-    // nothing.
-    double leaklevel = -1.0;
-    {
-        ModeArray all, a;
-        modeanalysis(st.wgvec[0], TE, a, 1);
-        all.merge(a);
-        modeanalysis(st.wgvec[0], TM, a, 1);
-        all.merge(a);
-        if (!identical(st.wgvec[0], st.wgvec[ny + 1])) {
-            modeanalysis(st.wgvec[ny + 1], TE, a, 1);
-            all.merge(a);
-            modeanalysis(st.wgvec[ny + 1], TM, a, 1);
-            all.merge(a);
-        }
-        all.sort();
-        if (all.num > 0) leaklevel = all.mvec[0].neff;
-    }
+    const double leaklevel = leakylevel(st, ny);
 
     ma.clear();
+    if (nxp > 0 && rwg.nx > nx) eimodeerror("zivaz: nx");
 
     // Layer bounds of the mesh and the reference permittivity at each layer's midpoint.
     Dvector x0(nx + 2), x1(nx + 2), eR(nx + 2);
@@ -212,65 +276,26 @@ int zivaz(SegWgCrs st, Polarization pol, int rsn, EIModeArray& ma, int quiet)
     m.hwg.special = 1;
     m.hwg_q = Dvector(ny + 2);
     m.hwg_ec = Dvector(ny + 2);
-    Waveguide& hwg = m.hwg;
-    Dvector& q = m.hwg_q;
-    Dvector& ec = m.hwg_ec;
     for (int i = 0; i < nxp; ++i) {
         const Mode& vm = xpa.mvec[i];
         if (quiet != 1) logf(log, "v(%d):\n", i);
-        const double nvq = vm.neff * vm.neff;
-
-        for (int l = 0; l <= nx + 1; ++l) {
-            const Interval iv(x0(l), x1(l));
-            If(l) = vm.integrate(FLD, FLD, iv);
-            Id(l) = (pol == TM) ? vm.integrate(DER, DER, iv) : 0.0;
-        }
-
-        if (rwg.nx > nx) eimodeerror("zivaz: nx");
-        for (int s = 0; s <= ny + 1; ++s) {
-            if (pol == TE) {
-                double si = 0.0, sd = 0.0;
-                for (int l = 0; l <= nx + 1; ++l) {
-                    si += If(l);
-                    sd += If(l) * (crs.eps(l, s) - eR(l));
-                }
-                hwg.n(s) = nvq + sd / si;
-                q(s) = 1.0;
-                ec(s) = hwg.n(s);
-            } else {
-                double x_1_x = 0.0, x_1de_x = 0.0, x_edeq_x = 0.0;
-                double xp_1de_xp = 0.0, xp_edeq_xp = 0.0;
-                for (int l = 0; l <= nx + 1; ++l) {
-                    const double e = crs.eps(l, s);
-                    const double er = eR(l);
-                    x_1_x += If(l);
-                    x_1de_x += If(l) / er;
-                    x_edeq_x += If(l) * e / (er * er);
-                    xp_1de_xp += Id(l) / er;
-                    xp_edeq_xp += Id(l) * e / (er * er);
-                }
-                q(s) = xp_1de_xp / xp_edeq_xp;
-                ec(s) = nvq * q(s) + (1.0 - q(s)) * x_1_x / x_1de_x;
-                hwg.n(s) = ec(s) * x_edeq_x / x_1de_x;
-            }
-        }
-
+        effectiveslab(vm, pol, crs, x0, x1, eR, If, Id, m.hwg, m.hwg_q, m.hwg_ec);
         m.vmp = vm;
-
         if (quiet != 1) {
-            logrow(log, "eps_eff:  ", hwg.n);
+            logrow(log, "eps_eff:  ", m.hwg.n);
             if (pol == TM) {
-                logrow(log, "eps_c:    ", ec);
-                logrow(log, "q:        ", q);
+                logrow(log, "eps_c:    ", m.hwg_ec);
+                logrow(log, "q:        ", m.hwg_q);
             }
         }
 
+        // The lateral modes guided above the reference slice's outer level are the
+        // channel modes of this vertical mode, in descending beta.
         const double eemin = vm.wg.defaultepseffmin();
         const double eemax = vm.wg.defaultepseffmax();
         ModeArray hma;
         logflush(log);
-        zivaz_hsolve(hwg, ec, eemin, eemax, hma);
-
+        zivaz_hsolve(m.hwg, m.hwg_ec, eemin, eemax, hma);
         for (int j = 0; j < hma.num; ++j) {
             const Mode& hm = hma.mvec[j];
             if (!(hm.neff * hm.neff > eemin)) continue;

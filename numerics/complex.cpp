@@ -2,29 +2,27 @@
 
 #include "numerics/error.h"
 #include "numerics/inout.h"
+#include "numerics/physconst.h"
 
 namespace {
-const double PI = 3.141592653589793;
-const double PI_2 = 1.5707963267948966;
-const double PI3_2 = 4.71238898038469;
-const double PI2 = 6.283185307179586;
+const double PI3_2 = 4.71238898038469;  // 3 pi / 2
 }  // namespace
 
 double Complex::arg() const
 {
     if (im == 0.0) return (re < 0.0) ? PI : 0.0;
-    if (re == 0.0) return (im > 0.0) ? PI_2 : PI3_2;
+    if (re == 0.0) return (im > 0.0) ? PI_HALF : PI3_2;
     if (re > 0.0 && im > 0.0) return std::atan(im / re);
     const double a = std::fabs(im / re);
     if (re < 0.0 && im > 0.0) return PI - std::atan(a);
     if (re < 0.0 && im < 0.0) return PI + std::atan(a);
-    return PI2 - std::atan(a);
+    return TWOPI - std::atan(a);
 }
 
 double Complex::args() const
 {
     if (im == 0.0) return (re < 0.0) ? PI : 0.0;
-    if (re == 0.0) return (im > 0.0) ? PI_2 : -PI_2;
+    if (re == 0.0) return (im > 0.0) ? PI_HALF : -PI_HALF;
     if (re > 0.0 && im > 0.0) return std::atan(im / re);
     const double a = std::fabs(im / re);
     if (re < 0.0 && im > 0.0) return PI - std::atan(a);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "numerics/physconst.h"
 #include "slab/slamode.h"
 
 namespace {
@@ -61,8 +62,8 @@ void checkdirection(const Mode& m, Propdir d, int vect)
 {
     const Waveguide& wg = m.wg;
     const Complex I(0.0, 1.0);
-    const double ommu0 = 1.0 / (0.0004224638618 * wg.lambda);
-    const double omep0 = 1.0 / (59.9584916 * wg.lambda);
+    const double ommu0 = 1.0 / (INVOMMU0_PER_LAMBDA * wg.lambda);
+    const double omep0 = 1.0 / (INVOMEP0_PER_LAMBDA * wg.lambda);
 
     std::fprintf(stderr, (d == FORW) ? "--- F ---\n" : "--- B ---\n");
     const int wb = (m.bdt_b != OPEN), wt = (m.bdt_t != OPEN);

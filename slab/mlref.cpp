@@ -8,6 +8,7 @@
 // two real-valued pseudo-modes, and the result is checked against the Fresnel relations
 // and energy conservation.
 
+#include "numerics/physconst.h"
 #include "slab/mlref.h"
 
 #include <cmath>
@@ -24,7 +25,6 @@ void slabreferror(const char* s)
 }
 
 namespace {
-const double TWOPI = 6.283185307179586;
 const double BIG = 1.0e20;
 // Linear limit of a harmonic piece (sin(g d) / g -> d).
 const double LINEAR_G = 1.0e-20;
@@ -273,8 +273,8 @@ void mlref(Waveguide wg, Polarization pol, double theta, double in, double& ref,
     // Incident amplitude from the incident power, then the upward sweep.
     const double g0 = L[0].gam;
     const double u0 = (pol == TM)
-                          ? std::sqrt(wg.eps(0) * 2.0 * std::fabs(in) / (59.9584916 * lambda * g0))
-                          : std::sqrt(2.0 * std::fabs(in) / (0.0004224638618 * lambda * g0));
+                          ? std::sqrt(wg.eps(0) * 2.0 * std::fabs(in) / (INVOMEP0_PER_LAMBDA * lambda * g0))
+                          : std::sqrt(2.0 * std::fabs(in) / (INVOMMU0_PER_LAMBDA * lambda * g0));
     L[0].u = Complex(u0, 0.0);
     L[0].r = R[0] * L[0].u;
     for (int j = 1; j <= top; ++j) {
@@ -315,12 +315,12 @@ void mlref(Waveguide wg, Polarization pol, double theta, double in, double& ref,
     const Complex& r0 = L[0].r;
     const Layer& T = L[top];
     rc = r0 / L[0].u;
-    if (pol == TM) ref = 29.9792458 * lambda * g0 * r0.sqabs() / wg.eps(0);
-    else ref = 0.0002112319309 * lambda * g0 * r0.sqabs();
+    if (pol == TM) ref = HALF_INVOMEP0_PER_LAMBDA * lambda * g0 * r0.sqabs() / wg.eps(0);
+    else ref = HALF_INVOMMU0_PER_LAMBDA * lambda * g0 * r0.sqabs();
     if (T.s > 0) {
         tc = T.u / L[0].u;
-        if (pol == TM) trans = 59.9584916 * lambda * T.u.sqabs() * (0.5 * T.gam / wg.eps(top));
-        else trans = 0.0002112319309 * lambda * T.gam * T.u.sqabs();
+        if (pol == TM) trans = INVOMEP0_PER_LAMBDA * lambda * T.u.sqabs() * (0.5 * T.gam / wg.eps(top));
+        else trans = HALF_INVOMMU0_PER_LAMBDA * lambda * T.gam * T.u.sqabs();
     } else {
         tc = Complex(0.0, 0.0);
         trans = 0.0;

@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "numerics/physconst.h"
 #include "slab/slamarr.h"
 #include "slab/slamode.h"
 #include "slab/vosko.h"
@@ -23,7 +24,6 @@ const double OMEGAMU0 = 376.73031305023176;
 // ln 1e7: the outer integration ranges of the beam overlap end where the mode's tail or
 // the beam's Gaussian has fallen to 1e-7.
 const double LN1E7 = 16.11809565095832;
-const double TWOPI = 6.283185307179586;
 
 inline Propdir opposite(Propdir d)
 {

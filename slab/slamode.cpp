@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "numerics/physconst.h"
 #include "numerics/inout.h"
 #include "slab/slamode.h"
 #include "slab/vosko.h"
@@ -30,7 +31,6 @@ double bqSep(double bq)
 }
 
 namespace {
-const double TWOPI = 6.283185307179586;
 const double BIG = 1.0e20;
 
 // A piece before its first sweep: no field.
@@ -61,8 +61,8 @@ void allocpieces(Mode& m)
     unsetscalars(m);
     m.N = m.wg.nx + 2;
     m.k0 = TWOPI / m.wg.lambda;
-    m.invommu0 = 0.0004224638618 * m.wg.lambda;
-    m.invomep0 = 59.9584916 * m.wg.lambda;
+    m.invommu0 = INVOMMU0_PER_LAMBDA * m.wg.lambda;
+    m.invomep0 = INVOMEP0_PER_LAMBDA * m.wg.lambda;
     m.piece = new SmPiece[m.N];
     for (int l = 0; l < m.N; ++l) blank(m.piece[l]);
 }
@@ -506,6 +506,9 @@ double Mode::checkcontinuity() const
     return r;
 }
 
+// Power through a cross-section of unit length along y, in W/um: P = 1/2 Re int
+// (E x H*) . ez dx, which for a scalar mode is
+//   TE: P = beta / (2 omega mu0) int Ey^2 dx,  TM: P = beta / (2 omega eps0) int Hy^2 / eps dx.
 double Mode::power() const
 {
     // The oblique variant's power is the modulus of its self-overlap, paired with the
@@ -520,6 +523,15 @@ double Mode::power() const
     return (pol == TE) ? 0.5 * beta * invommu0 * s : 0.5 * beta * invomep0 * s;
 }
 
+// Field map. With exp(i omega t) and a forward mode varying as exp(-i beta z), Maxwell's
+// curl equations curl E = -i omega mu0 H and curl H = i omega eps0 eps E for fields
+// independent of y give, with phi the principal profile and phi' = d phi / dx:
+//   TE (phi = Ey):  Hx = -beta / (omega mu0) Ey,      Hz = (i / (omega mu0)) phi';
+//   TM (phi = Hy):  Ex = beta / (omega eps0 eps) Hy,  Ez = -(i / (omega eps0 eps)) phi'.
+// In the units of the library (E in V/um, H in A/um) 1/(omega mu0) = invommu0 and
+// 1/(omega eps0) = invomep0; 1/eps enters through the piece's inve (dnq). An evanescent
+// mode (beta -> -i beta) is scaled so that E is real and H imaginary (evi, img); the
+// backward mode keeps the transverse E and reverses Ez and the transverse H (brv).
 void Mode::setfieldmap()
 {
     if (zero.nel != 6) zero = Ivector(6);

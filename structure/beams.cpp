@@ -1,3 +1,4 @@
+#include "numerics/physconst.h"
 #include "structure/beams.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@
 
 namespace {
 
-using structcells::PI;
 
 // sqrt(pi/8): the integral of exp(-2 (x/w)^2) over x is 2 sqrt(pi/8) w.
 constexpr double SQRT_PI_8 = 0.6266570686577501;
@@ -31,8 +31,8 @@ void gberror(const char* m)
 Gaussianbeam::Gaussianbeam(Polarization tp, double tw, double tx0, double ttheta,
                            double tlambda, double tng)
     : pol(tp), w(tw), x0(tx0), theta(ttheta), lambda(tlambda), ng(tng), amp(0.0),
-      kncth(0.0), knsth(0.0), tef(0.0, 0.0004224638618 * tlambda),
-      tmf(0.0, 59.9584916 * tlambda / (tng * tng))
+      kncth(0.0), knsth(0.0), tef(0.0, INVOMMU0_PER_LAMBDA * tlambda),
+      tmf(0.0, INVOMEP0_PER_LAMBDA * tlambda / (tng * tng))
 {
     // The unit-power amplitude needs cos(theta) > 0: a beam at or beyond 90 degrees
     // would carry its power backwards through the entrance line (the root of a

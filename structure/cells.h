@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "numerics/physconst.h"
 #include "numerics/matrix.h"
 #include "structure/waveguide.h"
 
@@ -23,7 +24,6 @@ inline bool console(FILE* dat)
 }
 
 constexpr double BIG = 1.0e20;
-constexpr double PI = 3.14159265358979323846;
 
 // Number of the boundaries h[0..nb] strictly below v, counted from h[0] upward and
 // stopping at the first one that is not below v: the cell that holds v.

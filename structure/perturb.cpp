@@ -10,7 +10,6 @@
 #include "structure/cells.h"
 
 using structcells::console;
-using structcells::PI;
 
 namespace {
 Cmatrix zerotensor()

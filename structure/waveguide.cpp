@@ -14,7 +14,6 @@ using structcells::cellbeg;
 using structcells::cellend;
 using structcells::console;
 using structcells::countbelow;
-using structcells::PI;
 using structcells::unmatched;
 
 const double DECOUPLED = 1.0e-6;

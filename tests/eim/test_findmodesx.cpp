@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "numerics/physconst.h"
 #include "eim/zivaz.h"
 #include "slab/slamarr.h"
 #include "slab/vosko.h"
@@ -19,7 +20,6 @@ namespace {
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
 
-const double PI = 3.141592653589793;
 
 // Slab of permittivities (special set).
 Waveguide epsslab(const std::vector<double>& h, const std::vector<double>& e, double lambda)

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "numerics/physconst.h"
 #include "slab/slamarr.h"
 #include "slab/slamode.h"
 #include "slab/vosko.h"
@@ -18,7 +19,6 @@
 
 namespace slabref {
 
-const double PI = 3.141592653589793;
 
 using testslabs::slab;
 using testslabs::slab3;

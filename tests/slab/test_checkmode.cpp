@@ -185,7 +185,7 @@ TEST(CheckMode, ModesBetweenWallsIncludingEvanescent)
     const Waveguide wg = guide();
     for (Polarization p : {TE, TM}) {
         const Mode trial(wg, LIMD, -1.0, LIMN, 2.5, p);
-        const double k0 = 2.0 * slabref::PI / wg.lambda;
+        const double k0 = 2.0 * PI / wg.lambda;
         std::vector<Mode> ms = slabref::resonances(trial, -3.0 * k0 * k0, 4.0 * k0 * k0);
         int nev = 0;
         for (const Mode& m : ms) nev += (m.ppt == EVANESC);

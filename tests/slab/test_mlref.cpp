@@ -8,6 +8,7 @@
 #include <complex>
 #include <vector>
 
+#include "numerics/physconst.h"
 #include "slab/mlref.h"
 #include "slab/slamarr.h"
 #include "slab/slamode.h"
@@ -17,8 +18,6 @@
 namespace {
 
 using cplx = std::complex<double>;
-const double PI = 3.141592653589793;
-const double TWOPI = 6.283185307179586;
 
 using testslabs::slab;
 

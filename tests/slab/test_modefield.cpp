@@ -10,7 +10,6 @@
 #include "slab/slamode.h"
 #include "tests/slab/slabref.h"
 
-using slabref::PI;
 
 namespace {
 

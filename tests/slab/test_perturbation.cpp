@@ -169,7 +169,7 @@ TEST(PhaseShift, WallAgainstUniformMediumBetweenWalls)
         ASSERT_EQ(ma.num, 2);
         for (int o = 0; o < 2; ++o) {
             const Mode& m = ma.mvec[o];
-            const double kx = (o + 1) * slabref::PI / L;
+            const double kx = (o + 1) * PI / L;
             const double dbdl = kx * kx / (m.beta * L);
             const Complex t = m.phaseshift_bdp('t', 1.0, FORW);
             const Complex b = m.phaseshift_bdp('b', 1.0, BACK);

@@ -15,7 +15,6 @@
 #include "tests/slab/slabref.h"
 #include "tests/testutil.h"
 
-using slabref::PI;
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "numerics/physconst.h"
 #include "slab/slamarr.h"
 #include "slab/slamode.h"
 #include "slab/vosko.h"
@@ -23,7 +24,6 @@ using ::testing::ExitedWithCode;
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
 
-const double PI = 3.141592653589793;
 
 double k0of(double lambda)
 {
