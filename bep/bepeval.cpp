@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bep/bepfld.h"
+#include "numerics/meshsample.h"
 #include "numerics/physconst.h"
 
 namespace {
@@ -487,22 +488,9 @@ void BepField::adjustphase(int numx, int numz)
     const Fcomp cp = principalcomp(marr[0](0).pol);
     Interval wx, wz;
     s.defaultwindow(wx, wz);
-    const double dx = (wx.x1 - wx.x0) / numx, dz = (wz.x1 - wz.x0) / numz;
-    double best = 0.0, xm = 0.0, zm = 0.0;
-    double x = wx.x0;
-    for (int ix = 0; ix <= numx; ++ix) {
-        double z = wz.x0;
-        for (int iz = 0; iz <= numz; ++iz) {
-            const double q = field(cp, x, z).sqabs();
-            if (q > best) {
-                best = q;
-                xm = x;
-                zm = z;
-            }
-            z += dz;
-        }
-        x += dx;
-    }
+    double xm, zm;
+    maxsqmesh([this, cp](double x, double z) { return field(cp, x, z); }, wx.x0, wx.x1, numx,
+              wz.x0, wz.x1, numz, xm, zm);
     adjustphase(-field(cp, xm, zm).arg());
 }
 

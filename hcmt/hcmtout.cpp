@@ -5,6 +5,7 @@
 
 #include "hcmt/cmt.h"
 #include "matlab/fieldplot.h"
+#include "numerics/meshsample.h"
 
 void HcmtField::fields(double x, double z, Complex* f) const
 {
@@ -26,19 +27,8 @@ Complex HcmtField::field(Fcomp cp, double x, double z) const
 Cmatrix HcmtField::field(Fcomp cp, Interval wx, int npx, Interval wz, int npz) const
 {
     if (npx <= 0 || npz <= 0) cmterror("HcmtField: field: npx, npz");
-    Cmatrix f(npx, npz);
-    const double dx = (npx > 1) ? (wx.x1 - wx.x0) / (npx - 1) : 0.0;
-    const double dz = (npz > 1) ? (wz.x1 - wz.x0) / (npz - 1) : 0.0;
-    double z = wz.x0;
-    for (int j = 0; j < npz; ++j) {
-        double x = wx.x0;
-        for (int i = 0; i < npx; ++i) {
-            f(i, j) = field(cp, x, z);
-            x += dx;
-        }
-        z += dz;
-    }
-    return f;
+    return samplemesh([this, cp](double x, double z) { return field(cp, x, z); }, wx.x0, wx.x1,
+                      npx, wz.x0, wz.x1, npz);
 }
 
 void HcmtField::adjustphase(double phi)
@@ -55,22 +45,9 @@ void HcmtField::adjustphase(double x, double z)
 void HcmtField::adjustphase(double xbeg, double xend, double zbeg, double zend, int numx, int numz)
 {
     const Fcomp cp = principalcomp(pol);
-    const double dx = (xend - xbeg) / numx, dz = (zend - zbeg) / numz;
-    double mx = 0.0, mz = 0.0, best = 0.0;
-    double x = xbeg;
-    for (int i = 0; i <= numx; ++i) {
-        double z = zbeg;
-        for (int j = 0; j <= numz; ++j) {
-            const double q = field(cp, x, z).sqabs();
-            if (q > best) {
-                best = q;
-                mx = x;
-                mz = z;
-            }
-            z += dz;
-        }
-        x += dx;
-    }
+    double mx, mz;
+    maxsqmesh([this, cp](double x, double z) { return field(cp, x, z); }, xbeg, xend, numx, zbeg,
+              zend, numz, mx, mz);
     adjustphase(mx, mz);
 }
 
