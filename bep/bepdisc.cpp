@@ -22,20 +22,7 @@ void listing(const Circuit& rc, Interval wx, int Mx)
 {
     std::fprintf(stderr, "x in (%.10g, %.10g), Mx: %d\n", wx.x0, wx.x1, Mx);
     dashes();
-    std::fprintf(stderr, "    Nx: %d\n", rc.nx);
-    std::fprintf(stderr, "    hx: ");
-    for (int i = 0; i <= rc.nx; ++i) std::fprintf(stderr, "%6.10g  ", rc.hx(i));
-    std::fprintf(stderr, "\n");
-    std::fprintf(stderr, "    Nz: %d\n", rc.nz);
-    std::fprintf(stderr, "    hz: ");
-    for (int j = 0; j <= rc.nz; ++j) std::fprintf(stderr, "%6.10g  ", rc.hz(j));
-    std::fprintf(stderr, "\n");
-    std::fprintf(stderr, rc.special ? "   eps:\n" : "     n:\n");
-    for (int i = rc.nx + 1; i >= 0; --i) {
-        std::fprintf(stderr, "layer %d:  ", i);
-        for (int j = 0; j <= rc.nz + 1; ++j) std::fprintf(stderr, "%6.10g  ", rc.n(i, j));
-        std::fprintf(stderr, "\n");
-    }
+    listcircuit(rc, stderr);
     std::fprintf(stderr, "lambda: %.10g  k0: %g", rc.lambda, TWOPI / rc.lambda);
     std::fprintf(stderr, rc.special ? "  (!)\n" : "\n");
     dashes();

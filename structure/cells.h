@@ -47,6 +47,14 @@ inline double cellmid(const Dvector& h, int nb, int i)
 {
     return 0.5 * (cellbeg(h, i) + cellend(h, nb, i));
 }
+// A point well inside cell i, for reading the cell's value off a profile: 1 below the
+// first boundary, 1 above the last, else the midpoint.
+inline double cellprobe(const Dvector& h, int nb, int i)
+{
+    if (i == 0) return h(0) - 1.0;
+    if (i == nb + 1) return h(nb) + 1.0;
+    return 0.5 * (h(i - 1) + h(i));
+}
 
 // 0 when every one of the boundaries w[0..nw] has a partner within 1e-8 among h[0..nh],
 // else 1.

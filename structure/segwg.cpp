@@ -14,6 +14,7 @@
 using structcells::cellbeg;
 using structcells::cellend;
 using structcells::cellmid;
+using structcells::cellprobe;
 using structcells::console;
 using structcells::countbelow;
 using structcells::defaultslab;
@@ -37,6 +38,24 @@ void Circuit::rectidx(double x, double z, int& l, int& m) const
 {
     l = countbelow(hx, nx, x);
     m = countbelow(hz, nz, z);
+}
+
+void listcircuit(const Circuit& c, std::FILE* out)
+{
+    std::fprintf(out, "    Nx: %d\n", c.nx);
+    std::fprintf(out, "    hx: ");
+    for (int i = 0; i <= c.nx; ++i) std::fprintf(out, "%6.10g  ", c.hx(i));
+    std::fprintf(out, "\n");
+    std::fprintf(out, "    Nz: %d\n", c.nz);
+    std::fprintf(out, "    hz: ");
+    for (int j = 0; j <= c.nz; ++j) std::fprintf(out, "%6.10g  ", c.hz(j));
+    std::fprintf(out, "\n");
+    std::fprintf(out, c.special ? "   eps:\n" : "     n:\n");
+    for (int l = c.nx + 1; l >= 0; --l) {
+        std::fprintf(out, "layer %d:  ", l);
+        for (int m = 0; m <= c.nz + 1; ++m) std::fprintf(out, "%6.10g  ", c.n(l, m));
+        std::fprintf(out, "\n");
+    }
 }
 
 // ---------------------------------------------------------------- SegWgStruct
@@ -303,13 +322,8 @@ Circuit SegWgStruct::circuit() const
     c.special = w.wgvec[0].special;
     for (int k = 0; k <= c.nz + 1; ++k) {
         const Waveguide& wg = w.wgvec[k];
-        for (int i = 0; i <= c.nx + 1; ++i) {
-            double x;
-            if (i == 0) x = c.hx(0) - 1.0;
-            else if (i == c.nx + 1) x = c.hx(c.nx) + 1.0;
-            else x = 0.5 * (c.hx(i - 1) + c.hx(i));
-            c.n(i, k) = wg.n(wg.layeridx(x));
-        }
+        for (int i = 0; i <= c.nx + 1; ++i)
+            c.n(i, k) = wg.n(wg.layeridx(cellprobe(c.hx, c.nx, i)));
     }
     return c;
 }

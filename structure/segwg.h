@@ -42,6 +42,11 @@ public:
     void plot(char ext0, char ext1) const;
 };
 
+// Writes the mesh of c to out as the solvers list it in their banners: "    Nx:" with
+// the x-boundaries, "    Nz:" with the z-boundaries, then the cell values layer by layer
+// from the top down under "     n:" (or "   eps:" for permittivities).
+void listcircuit(const Circuit& c, std::FILE* out);
+
 // Chain of nz+2 slab segments along z: segment s covers hz[s-1] < z <= hz[s]; nz = -1
 // is a single segment over all z. All segments share the wavelength and the special
 // flag. Copies are deep.

@@ -20,6 +20,7 @@ const Rect XYplane(-1.0e20, -1.0e20, 1.0e20, 1.0e20);
 using structcells::cellbeg;
 using structcells::cellend;
 using structcells::cellmid;
+using structcells::cellprobe;
 using structcells::console;
 using structcells::countbelow;
 using structcells::defaultslab;
@@ -389,13 +390,8 @@ WgCrs SegWgCrs::wgcrs() const
     g.lambda = w.wgvec[0].lambda;
     for (int k = 0; k <= g.ny + 1; ++k) {
         const Waveguide& wg = w.wgvec[k];
-        for (int i = 0; i <= g.nx + 1; ++i) {
-            double x;
-            if (i == 0) x = g.hx(0) - 1.0;
-            else if (i == g.nx + 1) x = g.hx(g.nx) + 1.0;
-            else x = 0.5 * (g.hx(i - 1) + g.hx(i));
-            g.n(i, k) = wg.n(wg.layeridx(x));
-        }
+        for (int i = 0; i <= g.nx + 1; ++i)
+            g.n(i, k) = wg.n(wg.layeridx(cellprobe(g.hx, g.nx, i)));
     }
     return g;
 }
