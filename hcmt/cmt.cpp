@@ -87,6 +87,12 @@ inline double circlex(double cx, double cz, double r, double sg, double z)
     return cx + sg * std::sqrt(std::fabs(r * r - d * d));
 }
 
+// x at z on the strip line s = c of a straight-line segment g (its axis not along x).
+inline double stlx(const Isegment& g, double c, double z)
+{
+    return g.x0 + c * g.sal + (c * g.cal + g.z0 - z) * g.cal / g.sal;
+}
+
 }  // namespace
 
 double Isegment::lbxpos(double z) const
@@ -96,8 +102,7 @@ double Isegment::lbxpos(double z) const
     case CRV: return circlex(lbcx, lbcz, lbr, lbsg, z);
     case STL: {
         if (std::fabs(sal) < 1e-8) return cwx0;
-        const double xa = x0 + sa * sal + (sa * cal + z0 - z) * cal / sal;
-        const double xb = x0 + sb * sal + (sb * cal + z0 - z) * cal / sal;
+        const double xa = stlx(*this, sa, z), xb = stlx(*this, sb, z);
         return std::min(std::max(cwx0, std::min(xa, xb)), cwx1);
     }
     default: return 0.0;
@@ -111,8 +116,7 @@ double Isegment::ubxpos(double z) const
     case CRV: return circlex(ubcx, ubcz, ubr, ubsg, z);
     case STL: {
         if (std::fabs(sal) < 1e-8) return cwx1;
-        const double xa = x0 + sa * sal + (sa * cal + z0 - z) * cal / sal;
-        const double xb = x0 + sb * sal + (sb * cal + z0 - z) * cal / sal;
+        const double xa = stlx(*this, sa, z), xb = stlx(*this, sb, z);
         return std::max(std::min(cwx1, std::max(xa, xb)), cwx0);
     }
     default: return 0.0;

@@ -239,6 +239,8 @@ private:
     void setdefaults();
     // pol, k0, invommu0, invomep0, mode, dir, d_beta, mext of a mode element.
     void setmode(HcmtBft t, const Mode& m);
+    // k0, invommu0, invomep0 at wavelength wl and the medium nb = n, kn, kqnq of SRC, GBM.
+    void setmedium(double wl, double n);
     // Element coordinate of the point (x, z).
     double scoord(double x, double z) const;
     // Checks a finished grid: strictly increasing nodes.

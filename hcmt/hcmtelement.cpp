@@ -17,7 +17,27 @@ const double MAXREGSTEPS = 1.0e6;
 // Largest number of nodes of a refined grid.
 const int MAXNP = 10000;
 
+// The element coordinate range s0 .. sN and the grid steps in homogeneous and in
+// structured regions.
+void setrange(HcmtElement& e, double s_0, double s_n, double d_s_hom, double d_s_disc)
+{
+    e.s0 = s_0;
+    e.sN = s_n;
+    e.ds_hom = d_s_hom;
+    e.ds_disc = d_s_disc;
+}
+
 }  // namespace
+
+void HcmtElement::setmedium(double wl, double n)
+{
+    k0 = TWOPI / wl;
+    invommu0 = INVOMMU0_PER_LAMBDA * wl;
+    invomep0 = INVOMEP0_PER_LAMBDA * wl;
+    nb = n;
+    kn = k0 * n;
+    kqnq = kn * kn;
+}
 
 void HcmtElement::setdefaults()
 {
@@ -81,10 +101,7 @@ HcmtElement::HcmtElement(HcmtBft t, Mode m, double s_0, double s_n, double d_s)
 {
     setdefaults();
     setmode(t, m);
-    s0 = s_0;
-    sN = s_n;
-    ds_hom = d_s;
-    ds_disc = d_s;
+    setrange(*this, s_0, s_n, d_s, d_s);
     initFEMreg();
 }
 
@@ -93,10 +110,7 @@ HcmtElement::HcmtElement(HcmtBft t, Mode m, Circuit str, double s_0, double s_n,
 {
     setdefaults();
     setmode(t, m);
-    s0 = s_0;
-    sN = s_n;
-    ds_hom = d_s_hom;
-    ds_disc = d_s_disc;
+    setrange(*this, s_0, s_n, d_s_hom, d_s_disc);
     initFEMstr((t == MVU || t == MVD) ? str.hx : str.hz);
 }
 
@@ -118,18 +132,10 @@ HcmtElement::HcmtElement(HcmtBft t, Polarization p, double wl, int o, double x_0
     ordd = o;
     orda = o < 0 ? -o : o;
     pol = TE;
-    k0 = TWOPI / wl;
-    invommu0 = INVOMMU0_PER_LAMBDA * wl;
-    invomep0 = INVOMEP0_PER_LAMBDA * wl;
+    setmedium(wl, n);
     x0 = x_0;
     z0 = z_0;
-    nb = n;
-    kn = k0 * n;
-    kqnq = kn * kn;
-    s0 = s_0;
-    sN = s_n;
-    ds_hom = d_s;
-    ds_disc = d_s;
+    setrange(*this, s_0, s_n, d_s, d_s);
     initFEMreg();
     // The first support reaches one step below s0; a radius at or below 0 would fold
     // the annulus over the centre and count its integrals twice.
@@ -144,12 +150,7 @@ HcmtElement::HcmtElement(HcmtBft t, Polarization p, double wl, double w, double 
     if (!(wl > 0.0)) cmterror("HcmtElement constructor, Gaussian beam: wavelength <= 0");
     type = GBM;
     pol = p;
-    k0 = TWOPI / wl;
-    invommu0 = INVOMMU0_PER_LAMBDA * wl;
-    invomep0 = INVOMEP0_PER_LAMBDA * wl;
-    nb = n;
-    kn = k0 * n;
-    kqnq = kn * kn;
+    setmedium(wl, n);
     width = w;
     x0 = x_0;
     z0 = z_0;
@@ -159,10 +160,7 @@ HcmtElement::HcmtElement(HcmtBft t, Polarization p, double wl, double w, double 
     if (!(w > 0.0)) cmterror("HcmtElement constructor, Gaussian beam: w <= 0");
     if (!(n > 0.0)) cmterror("HcmtElement constructor, Gaussian beam: n <= 0");
     if (!(2.0 * kqnq * w * w > 1.0)) cmterror("HcmtElement constructor, Gaussian beam: 2 kn^2 w^2 <= 1");
-    s0 = s_0;
-    sN = s_n;
-    ds_hom = d_s;
-    ds_disc = d_s;
+    setrange(*this, s_0, s_n, d_s, d_s);
     initFEMreg();
     // Power through the waist: |baB|^2 d sqrt(pi/32) / (w kn) = 1.
     const double d = (pol == TE) ? (2.0 * kqnq * w * w - 1.0) * invommu0

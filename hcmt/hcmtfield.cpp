@@ -31,6 +31,29 @@ int parts(double nispwl, double a, double b, double lambda)
     return static_cast<int>(n);
 }
 
+// The integrals (r0, r1) over [a, b] of the pair of integrands that g(t, p0, p1) gives,
+// on n equal parts of the 10-point Gauss-Legendre rule, the nodes in each part taken in
+// pairs c + t_k r, c - t_k r.
+template <class G>
+void gl10pair(G g, double a, double b, int n, Complex& r0, Complex& r1)
+{
+    const double h = (b - a) / n;
+    for (int p = 0; p < n; ++p) {
+        const double a0 = a + p * h;
+        const double c = 0.5 * (a0 + (a0 + h)), r = 0.5 * ((a0 + h) - a0);
+        Complex s0(0.0, 0.0), s1(0.0, 0.0);
+        for (int k = 0; k < 5; ++k) {
+            Complex p0, p1, q0, q1;
+            g(c + GL10_T[k] * r, p0, p1);
+            g(c - GL10_T[k] * r, q0, q1);
+            s0 += (p0 + q0) * GL10_W[k];
+            s1 += (p1 + q1) * GL10_W[k];
+        }
+        r0 += s0 * r;
+        r1 += s1 * r;
+    }
+}
+
 // Bounds of a segment along x: where its boundaries can lie at any z.
 void xbounds(const Isegment& s, double& lo, double& hi)
 {
@@ -179,22 +202,10 @@ void HcmtField::pintegx(int l, int m, double xa, double xb, double z, double eps
     r0 = Complex(0.0, 0.0);
     r1 = Complex(0.0, 0.0);
     const int n = parts(nispwl, xa, xb, lambda);
-    const double h = (xb - xa) / n;
-    for (int p = 0; p < n; ++p) {
-        const double a = xa + p * h;
-        const double c = 0.5 * (a + (a + h)), r = 0.5 * ((a + h) - a);
-        Complex s0(0.0, 0.0), s1(0.0, 0.0);
-        for (int k = 0; k < 5; ++k) {
-            Complex p0, p1, q0, q1;
-            const double xp = c + GL10_T[k] * r, xm = c - GL10_T[k] * r;
-            kernel(l, m, xp, z, std::isnan(eps) ? str.eps(xp, z) : eps, p0, p1);
-            kernel(l, m, xm, z, std::isnan(eps) ? str.eps(xm, z) : eps, q0, q1);
-            s0 += (p0 + q0) * GL10_W[k];
-            s1 += (p1 + q1) * GL10_W[k];
-        }
-        r0 += s0 * r;
-        r1 += s1 * r;
-    }
+    auto atx = [&](double x, Complex& a0, Complex& a1) {
+        kernel(l, m, x, z, std::isnan(eps) ? str.eps(x, z) : eps, a0, a1);
+    };
+    gl10pair(atx, xa, xb, n, r0, r1);
 }
 
 void HcmtField::integx(int l, int m, double xa, double xb, double z, Complex& r0, Complex& r1) const
@@ -222,26 +233,12 @@ void HcmtField::pintegz(int l, int m, const Isegment& lseg, const Isegment& mseg
     r0 = Complex(0.0, 0.0);
     r1 = Complex(0.0, 0.0);
     const int n = parts(nispwl, za, zb, lambda);
-    const double h = (zb - za) / n;
     auto atz = [&](double z, Complex& a0, Complex& a1) {
         const double xlo = std::fmax(lseg.lbxpos(z), mseg.lbxpos(z));
         const double xhi = std::fmin(lseg.ubxpos(z), mseg.ubxpos(z));
         integx(l, m, xlo, xhi, z, a0, a1);
     };
-    for (int p = 0; p < n; ++p) {
-        const double a = za + p * h;
-        const double c = 0.5 * (a + (a + h)), r = 0.5 * ((a + h) - a);
-        Complex s0(0.0, 0.0), s1(0.0, 0.0);
-        for (int k = 0; k < 5; ++k) {
-            Complex p0, p1, q0, q1;
-            atz(c + GL10_T[k] * r, p0, p1);
-            atz(c - GL10_T[k] * r, q0, q1);
-            s0 += (p0 + q0) * GL10_W[k];
-            s1 += (p1 + q1) * GL10_W[k];
-        }
-        r0 += s0 * r;
-        r1 += s1 * r;
-    }
+    gl10pair(atz, za, zb, n, r0, r1);
 }
 
 void HcmtField::integz(int l, int m, const Isegment& lseg, const Isegment& mseg, Complex& r0,
@@ -354,20 +351,7 @@ void HcmtField::listing(int variational) const
                  cwz.x0, cwz.x1, nispwl);
     std::fprintf(stderr, "------------- circuit ------------------------------------------------------\n");
     const Circuit c = str.circuit();
-    std::fprintf(stderr, "    Nx: %d\n", c.nx);
-    std::fprintf(stderr, "    hx: ");
-    for (int i = 0; i <= c.nx; ++i) std::fprintf(stderr, "%6.10g  ", c.hx(i));
-    std::fprintf(stderr, "\n");
-    std::fprintf(stderr, "    Nz: %d\n", c.nz);
-    std::fprintf(stderr, "    hz: ");
-    for (int i = 0; i <= c.nz; ++i) std::fprintf(stderr, "%6.10g  ", c.hz(i));
-    std::fprintf(stderr, "\n");
-    std::fprintf(stderr, c.special ? "   eps:\n" : "     n:\n");
-    for (int l = c.nx + 1; l >= 0; --l) {
-        std::fprintf(stderr, "layer %d:  ", l);
-        for (int s = 0; s <= c.nz + 1; ++s) std::fprintf(stderr, "%6.10g  ", c.n(l, s));
-        std::fprintf(stderr, "\n");
-    }
+    listcircuit(c, stderr);
     std::fprintf(stderr, "lambda: %.10g  k0: %g", c.lambda, TWOPI / c.lambda);
     std::fprintf(stderr, c.special ? "  (!)\n" : "\n");
     std::fprintf(stderr, "------------- elements -----------------------------------------------------\n");
