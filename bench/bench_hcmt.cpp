@@ -55,6 +55,29 @@ struct Quiet
     }
 };
 
+// Times the solve of a circuit on s in the window wx x wz with two channels along all
+// of wz on grids of step ds, modes m1 (fed with unit amplitude) and m2, and the element
+// extra (when given) added after them; counts the unknowns.
+void solvetwochannels(benchmark::State& state, const SegWgStruct& s, Interval wx, Interval wz,
+                      int nispwl, const Mode& m1, const Mode& m2, double ds,
+                      const HcmtElement* extra)
+{
+    int numu = 0;
+    for (auto _ : state) {
+        HcmtField f(s, TE, LAMBDA, wx, wz, nispwl);
+        int f1, b1, f2, b2;
+        f.addchannel(MHF, m1, wz.x0, wz.x1, ds, f1, b1);
+        f.addchannel(MHF, m2, wz.x0, wz.x1, ds, f2, b2);
+        if (extra != nullptr) f.addcf(*extra);
+        f(f1).ain = Complex(1.0, 0.0);
+        Quiet q;
+        f.solve();
+        numu = f.NumU;
+        benchmark::DoNotOptimize(f(f2).aout);
+    }
+    state.counters["NumU"] = numu;
+}
+
 // Silicon cores of 0.22 um, gap 0.3 um, in oxide, over half the coupling length
 // (9.17 um); one channel per core, the grid step ds in um (range(0) in 1/100 um),
 // nispwl = range(1).
@@ -66,21 +89,8 @@ void BM_hcmt_coupler(benchmark::State& state)
     s.init(pair);
     const Mode m1 = fundamental(slab({-a - d, -a}, {1.45, 3.45, 1.45}));
     const Mode m2 = fundamental(slab({a, a + d}, {1.45, 3.45, 1.45}));
-    const double ds = state.range(0) / 100.0;
-    int numu = 0;
-    for (auto _ : state) {
-        HcmtField f(s, TE, LAMBDA, Interval(-a - d - 1.0, a + d + 1.0), Interval(0.0, len),
-                    static_cast<int>(state.range(1)));
-        int f1, b1, f2, b2;
-        f.addchannel(MHF, m1, 0.0, len, ds, f1, b1);
-        f.addchannel(MHF, m2, 0.0, len, ds, f2, b2);
-        f(f1).ain = Complex(1.0, 0.0);
-        Quiet q;
-        f.solve();
-        numu = f.NumU;
-        benchmark::DoNotOptimize(f(f2).aout);
-    }
-    state.counters["NumU"] = numu;
+    solvetwochannels(state, s, Interval(-a - d - 1.0, a + d + 1.0), Interval(0.0, len),
+                     static_cast<int>(state.range(1)), m1, m2, state.range(0) / 100.0, nullptr);
 }
 BENCHMARK(BM_hcmt_coupler)->Args({200, 10})->Args({100, 10})->Args({50, 10})->Args({100, 20})
     ->Unit(benchmark::kMillisecond);
@@ -103,21 +113,8 @@ void BM_hcmt_resonator(benchmark::State& state)
     const HcmtElement res(RES, fundamental(core, 0), fundamental(core, 1), 0.0, 0.0);
     const Mode lo = fundamental(slab({-xb - d, -xb}, {1.45, 3.45, 1.45}));
     const Mode up = fundamental(slab({xb, xb + d}, {1.45, 3.45, 1.45}));
-    const double ds = state.range(0) / 100.0;
-    int numu = 0;
-    for (auto _ : state) {
-        HcmtField f(s, TE, LAMBDA, Interval(-2.5, 2.5), Interval(-3.0, 3.0), 10);
-        int f1, b1, f2, b2;
-        f.addchannel(MHF, lo, -3.0, 3.0, ds, f1, b1);
-        f.addchannel(MHF, up, -3.0, 3.0, ds, f2, b2);
-        f.addcf(res);
-        f(f1).ain = Complex(1.0, 0.0);
-        Quiet q;
-        f.solve();
-        numu = f.NumU;
-        benchmark::DoNotOptimize(f(f2).aout);
-    }
-    state.counters["NumU"] = numu;
+    solvetwochannels(state, s, Interval(-2.5, 2.5), Interval(-3.0, 3.0), 10, lo, up,
+                     state.range(0) / 100.0, &res);
 }
 BENCHMARK(BM_hcmt_resonator)->Arg(100)->Arg(50)->Arg(25)->Unit(benchmark::kMillisecond);
 

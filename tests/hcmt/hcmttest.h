@@ -40,6 +40,14 @@ inline Mode mode(const Waveguide& wg, Polarization p, int o = 0)
     return ma(o);
 }
 
+// The structure of a single segment: wg all along z.
+inline SegWgStruct uniform(const Waveguide& wg)
+{
+    SegWgStruct s;
+    s.init(wg);
+    return s;
+}
+
 // Integral of f over [a, b] in n parts of a 10-point Gauss-Legendre rule.
 template <class F>
 auto gl(F f, double a, double b, int n) -> decltype(f(a))

@@ -19,13 +19,6 @@ using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
 using namespace hcmttest;
 
-SegWgStruct uniform(const Waveguide& wg)
-{
-    SegWgStruct s;
-    s.init(wg);
-    return s;
-}
-
 const Mode& wireTE()
 {
     static const Mode m = mode(siwire(), TE);

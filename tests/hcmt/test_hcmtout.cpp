@@ -20,13 +20,6 @@ using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
 using namespace hcmttest;
 
-SegWgStruct uniform(const Waveguide& wg)
-{
-    SegWgStruct s;
-    s.init(wg);
-    return s;
-}
-
 // A straight wire as one channel along z (or along x for t = MVU), fed with ain, solved.
 HcmtField solvedwire(Polarization p, Complex ain, HcmtBft t = MHF)
 {
