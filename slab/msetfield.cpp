@@ -3,8 +3,10 @@
 // to an output mode, and the plot scripts of a superposition, drawn through a one-segment
 // bidirectional field.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "bep/bepfld.h"
 #include "numerics/physconst.h"
@@ -13,17 +15,54 @@
 
 namespace {
 
-// The slab a superposition is drawn on: the whole structure. Modes of a decoupled part
-// of a search carry only their part of the slab, so the first mode of the whole problem
-// is taken, and when every mode comes from a part, the slab of most layers.
-const Waveguide& wholeslab(const ModeArray& ma)
+// Distance of x from the boundary range [hx(0), hx(nx)] of w (0 inside).
+double rangedistance(const Waveguide& w, double x)
 {
-    for (int i = 0; i < ma.num; ++i)
-        if (ma.mvec[i].special != 2) return ma.mvec[i].wg;
-    int k = 0;
-    for (int i = 1; i < ma.num; ++i)
-        if (ma.mvec[i].wg.nx > ma.mvec[k].wg.nx) k = i;
-    return ma.mvec[k].wg;
+    const double lo = w.hx(0), hi = w.hx(w.nx);
+    return x < lo ? lo - x : (x > hi ? x - hi : 0.0);
+}
+
+// The slab of a mode of the set that holds x between its outer boundaries, else the one
+// nearest to x. A mode of a decoupled or split part of a search carries only its part of
+// the slab: exact between its outer boundaries, continued by the split layer beyond.
+const Waveguide& slabat(const ModeArray& ma, double x)
+{
+    int best = 0;
+    double dbest = rangedistance(ma.mvec[0].wg, x);
+    for (int i = 1; i < ma.num && dbest > 0.0; ++i) {
+        const double d = rangedistance(ma.mvec[i].wg, x);
+        if (d < dbest) {
+            best = i;
+            dbest = d;
+        }
+    }
+    return ma.mvec[best].wg;
+}
+
+// The slab a superposition is drawn on: the whole structure, put together from the
+// slabs of all modes (every boundary of any of them, each layer from a slab that holds
+// it), so that it is whole also when every mode comes from a part of the search. Modes
+// that share one slab give that slab. Non-empty sets.
+Waveguide wholeslab(const ModeArray& ma)
+{
+    std::vector<double> b;
+    for (int i = 0; i < ma.num; ++i) {
+        const Waveguide& w = ma.mvec[i].wg;
+        for (int k = 0; k <= w.nx; ++k) b.push_back(w.hx(k));
+    }
+    std::sort(b.begin(), b.end());
+    b.erase(std::unique(b.begin(), b.end()), b.end());
+    const int nx = static_cast<int>(b.size()) - 1;
+    Waveguide wg(nx);
+    wg.lambda = ma.mvec[0].wg.lambda;
+    wg.special = ma.mvec[0].wg.special;
+    for (int k = 0; k <= nx; ++k) wg.hx(k) = b[k];
+    for (int l = 0; l <= nx + 1; ++l) {
+        const double x = (l == 0) ? b[0] - 1.0 : (l == nx + 1) ? b[nx] + 1.0 : 0.5 * (b[l - 1] + b[l]);
+        const Waveguide& w = slabat(ma, x);
+        wg.n(l) = w.n(w.layeridx(x));
+    }
+    return wg;
 }
 
 double lfsof(const ModeArray& ma, const Cvector& famp, const Cvector& bamp, FSid id, double x, double z,
@@ -43,7 +82,7 @@ double lfsof(const ModeArray& ma, const Cvector& famp, const Cvector& bamp, FSid
     }
     if (ma.num < 1) slamarrerror("lfs: energy density of an empty mode set");
     // W = 1/4 (eps0 eps |E|^2 + mu0 |H|^2) in the field units of the modes.
-    return 0.25 * (wholeslab(ma).eps(x) * EPS0_FIELDUNITS * qe + MU0_FIELDUNITS * qh);
+    return 0.25 * (slabat(ma, x).eps(x) * EPS0_FIELDUNITS * qe + MU0_FIELDUNITS * qh);
 }
 
 // I(a, b) = int (Ex_a Hy_b - Ey_a Hx_b) dx over the whole line.
