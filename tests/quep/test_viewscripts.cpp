@@ -13,7 +13,7 @@
 
 namespace {
 
-class OctaveScripts : public ::testing::Test
+class OctaveViewScripts : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -44,7 +44,7 @@ View beamview()
     return v;
 }
 
-TEST_F(OctaveScripts, ViewScriptsRun)
+TEST_F(OctaveViewScripts, ViewScriptsRun)
 {
     const View v = beamview();
     testing::internal::CaptureStderr();
