@@ -24,9 +24,6 @@
 
 // Error exit of the effective index mode unit: "\nveims: %s.\n" on stderr, status 1.
 [[noreturn]] void eimodeerror(const char* s);
-// The file name opened for writing (truncated); one that cannot be opened ends the
-// program with the error "fn: cannot open name".
-FILE* eimodeopen(const char* fn, const char* name);
 
 // One guided mode of a channel waveguide cross-section.
 class EIMode

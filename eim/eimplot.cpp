@@ -8,6 +8,7 @@
 // it. A file that cannot be opened ends the program.
 
 #include "eim/eim.h"
+#include "eim/eimdetail.h"
 
 #include <cmath>
 #include <cstdio>
@@ -18,7 +19,7 @@
 #include "matlab/matlvis.h"
 #include "numerics/inout.h"
 
-FILE* eimodeopen(const char* fn, const char* name)
+FILE* eimdetail::eimodeopen(const char* fn, const char* name)
 {
     FILE* dat = std::fopen(name, "w+");
     if (!dat) {
@@ -87,7 +88,7 @@ void EIMode::writesec(Fcomp cp, char ext0, char ext1, int np, double x0, double 
 {
     const char name[11] = {'t', polchr(pol), fldchr(cp), cpchr(cp), ext0, ext1, '.', 'x', 'y', 'f', 0};
     std::fprintf(stderr, ">> %s\n", name);
-    FILE* dat = eimodeopen("EIMode: writesec", name);
+    FILE* dat = eimdetail::eimodeopen("EIMode: writesec", name);
 
     const double len = std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0));
     // A single point (np 0) is the start point.
@@ -117,7 +118,7 @@ void EIMode::plot(Fcomp cp, Afo foa, Rect disp, int npx, int npy, char ext0, cha
     double minf, maxf;
     plotscale(*this, cp, foa, minf, maxf);
 
-    FILE* dat = eimodeopen("EIMode: plot", name);
+    FILE* dat = eimdetail::eimodeopen("EIMode: plot", name);
     mlout_title(dat, static_cast<const char*>(name), "ZIVAZ mode profile");
     cutext(name);
 
@@ -151,7 +152,7 @@ void EIMode::acplot(Rect disp, int npx, int npy, char ext0, char ext1) const
     char name[8] = {'t', polchr(pol), ext0, ext1, 'A', '.', 'm', 0};
     std::fprintf(stderr, "Ex - Hz >> %s\n", name);
 
-    FILE* dat = eimodeopen("EIMode: acplot", name);
+    FILE* dat = eimdetail::eimodeopen("EIMode: acplot", name);
     mlout_title(dat, static_cast<const char*>(name), "ZIVAZ mode profile");
     cutext(name);
 
@@ -240,7 +241,7 @@ void EIMode::secplot(Fcomp cp, char ext0, char ext1, int np, char pltype, double
     }
     ++nsec;
 
-    FILE* dat = eimodeopen("EIMode: secplot", name);
+    FILE* dat = eimdetail::eimodeopen("EIMode: secplot", name);
     mlout_title(dat, static_cast<const char*>(name), "ZIVAZ mode field section");
     cutext(name);
 
@@ -278,7 +279,7 @@ void EIMode::fplot(Fcomp cp, Rect disp, int npx, int npy, char ext0, char ext1) 
     char name[10] = {'t', polchr(pol), fldchr(cp), cpchr(cp), ext0, ext1, 'F', '.', 'm', 0};
     std::fprintf(stderr, "%c%c >> %s\n", fldchr(cp), cpchr(cp), name);
 
-    FILE* dat = eimodeopen("EIMode: fplot", name);
+    FILE* dat = eimdetail::eimodeopen("EIMode: fplot", name);
     mlout_title(dat, static_cast<const char*>(name), "ZIVAZ mode profile :-)");
     cutext(name);
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "eim/eim.h"
+#include "eim/eimdetail.h"
 #include "matlab/matlvis.h"
 #include "numerics/inout.h"
 
@@ -207,7 +208,7 @@ void EIModeArray::plot(Cvector amp, Cvector pert, double z, Fcomp cp, Afo foa, R
         }
     }
 
-    FILE* dat = eimodeopen("EIModeArray: plot", name);
+    FILE* dat = eimdetail::eimodeopen("EIModeArray: plot", name);
     mlout_title(dat, static_cast<const char*>(name), "VOZ interference field");
     cutext(name);
     if (pltype == 'I') mlout_gengeoxy(dat, m0.st, disp);
@@ -245,7 +246,7 @@ void EIModeArray::fplot(Cvector amp, Cvector pert, double z, Rect disp, int npx,
     double se, sh, ss;
     weightedbounds(*this, amp, se, sh, ss);
 
-    FILE* dat = eimodeopen("EIModeArray: fplot", name);
+    FILE* dat = eimdetail::eimodeopen("EIModeArray: fplot", name);
     mlout_title(dat, static_cast<const char*>(name), "VOZ interference field  :-)");
     cutext(name);
     mlout_geo(dat, wg, 0.0, ss * ss);
@@ -314,7 +315,7 @@ void EIModeArray::movie(Cvector amp, Cvector pert, Fcomp cp, Afo foa, Rect disp,
     char name[16];
     std::snprintf(name, sizeof name, "int%c%c%cplM.m", afochr(foa), fldchr(cp), cpchr(cp));
     std::fprintf(stderr, ">> %s\n", name);
-    FILE* dat = eimodeopen("EIModeArray: movie", name);
+    FILE* dat = eimdetail::eimodeopen("EIModeArray: movie", name);
     mlout_title(dat, static_cast<const char*>(name), "VOZ interference field animation");
     char base[16];
     std::snprintf(base, sizeof base, "int%c%c%cpl%c", afochr(foa), fldchr(cp), cpchr(cp), pltype);
@@ -334,7 +335,7 @@ void EIModeArray::prop(Cvector amp, Cvector pert, double x, double ybeg, double 
     double se, sh, ss;
     weightedbounds(*this, amp, se, sh, ss);
 
-    FILE* dat = eimodeopen("EIModeArray: prop", name);
+    FILE* dat = eimdetail::eimodeopen("EIModeArray: prop", name);
     mlout_title(dat, static_cast<const char*>(name), "VOZ interference field");
     cutext(name);
     mlout_geoyz(dat, mvec[0].wg, 0.0, ss);
@@ -412,7 +413,7 @@ void EIModeArray::writeiopower(const EIMode& imode, const EIMode& omode, Cvector
     std::snprintf(name, sizeof name, "t%cpow%c%c.xyf", polchr(mvec[0].pol), ext0, ext1);
     std::fprintf(stderr, "P(L = %g -> %g) >> %s\n", lbeg, lend, name);
     const Dvector p = iopower(imode, omode, pert, numl, lbeg, lend);
-    FILE* dat = eimodeopen("EIModeArray: writeiopower", name);
+    FILE* dat = eimdetail::eimodeopen("EIModeArray: writeiopower", name);
     for (int i = 0; i < numl; ++i) {
         const double l = (numl == 1) ? 0.5 * (lbeg + lend) : lbeg + i * (lend - lbeg) / (numl - 1);
         std::fprintf(dat, "%g %.10g\n", l, p(i));
@@ -431,7 +432,7 @@ void EIModeArray::ioprop(Cvector iamp, const EIModeArray& imodes, WgCrs iwg, con
     char name[16];
     std::snprintf(name, sizeof name, "propSz%c%cI.m", ext0, ext1);
     std::fprintf(stderr, "ioprop(z=%g -> %g) >> %s\n", zbeg, zend, name);
-    FILE* dat = eimodeopen("EIModeArray: ioprop", name);
+    FILE* dat = eimdetail::eimodeopen("EIModeArray: ioprop", name);
     mlout_title(dat, static_cast<const char*>(name), "VOZ interference field");
     cutext(name);
 

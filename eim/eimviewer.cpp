@@ -2,6 +2,7 @@
 // real and imaginary parts of all six components and the refractive index.
 
 #include "eim/eim.h"
+#include "eim/eimdetail.h"
 
 #include <cstdio>
 
@@ -13,7 +14,7 @@ void EIMode::viewer(Rect disp, int npx, int npy, char ext0, char ext1) const
     std::snprintf(name, sizeof name, "prf%c%cA.m", ext0, ext1);
     std::fprintf(stderr, "viewer([%g (%d) %g] x [%g (%d) %g]) >> %s\n", disp.x0, npx, disp.x1, disp.y0, npy,
                  disp.y1, name);
-    FILE* dat = eimodeopen("viewer", name);
+    FILE* dat = eimdetail::eimodeopen("viewer", name);
     name[6] = 0;
 
     mlout_viewertopxy(dat, name, pol, wg.lambda);

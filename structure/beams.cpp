@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "numerics/error.h"
-#include "structure/cells.h"
+#include "structure/celldetail.h"
 #include "structure/gengwed.h"
 #include "structure/waveguide.h"
 

@@ -7,9 +7,9 @@
 #include <cstdio>
 
 #include "numerics/inout.h"
-#include "structure/cells.h"
+#include "structure/celldetail.h"
 
-using structcells::console;
+using celldetail::console;
 
 namespace {
 Cmatrix zerotensor()

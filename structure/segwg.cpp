@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "numerics/inout.h"
-#include "structure/cells.h"
+#include "structure/celldetail.h"
 #include "structure/gengwed.h"
 
-using structcells::cellbeg;
-using structcells::cellend;
-using structcells::cellmid;
-using structcells::cellprobe;
-using structcells::console;
-using structcells::countbelow;
-using structcells::defaultslab;
+using celldetail::cellbeg;
+using celldetail::cellend;
+using celldetail::cellmid;
+using celldetail::cellprobe;
+using celldetail::console;
+using celldetail::countbelow;
+using celldetail::defaultslab;
 
 // ---------------------------------------------------------------- Circuit
 

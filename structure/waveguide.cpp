@@ -8,13 +8,13 @@
 
 #include "numerics/error.h"
 #include "numerics/inout.h"
-#include "structure/cells.h"
+#include "structure/celldetail.h"
 
-using structcells::cellbeg;
-using structcells::cellend;
-using structcells::console;
-using structcells::countbelow;
-using structcells::unmatched;
+using celldetail::cellbeg;
+using celldetail::cellend;
+using celldetail::console;
+using celldetail::countbelow;
+using celldetail::unmatched;
 
 const double DECOUPLED = 1.0e-6;
 

@@ -12,19 +12,19 @@
 #include <vector>
 
 #include "numerics/inout.h"
-#include "structure/cells.h"
+#include "structure/celldetail.h"
 #include "structure/gengwed.h"
 
 const Rect XYplane(-1.0e20, -1.0e20, 1.0e20, 1.0e20);
 
-using structcells::cellbeg;
-using structcells::cellend;
-using structcells::cellmid;
-using structcells::cellprobe;
-using structcells::console;
-using structcells::countbelow;
-using structcells::defaultslab;
-using structcells::unmatched;
+using celldetail::cellbeg;
+using celldetail::cellend;
+using celldetail::cellmid;
+using celldetail::cellprobe;
+using celldetail::console;
+using celldetail::countbelow;
+using celldetail::defaultslab;
+using celldetail::unmatched;
 
 // ---------------------------------------------------------------- Rect
 

@@ -1,5 +1,5 @@
-#ifndef MATLAB_MLSHARED_H
-#define MATLAB_MLSHARED_H
+#ifndef MATLAB_MLDETAIL_H
+#define MATLAB_MLDETAIL_H
 
 // Script blocks shared by the figure writers of the matlab folder; not part of the
 // public interface (matlab/matlvis.h).
@@ -11,7 +11,7 @@
 #include "numerics/inout.h"
 #include "structure/gengwed.h"
 
-namespace mlshared {
+namespace mldetail {
 
 // Figure head: a white figure window titled name.
 inline void figurehead(FILE* dat, const char* name)
@@ -187,6 +187,6 @@ inline void litsketch(FILE* dat)
     fprintf(dat, "lift = s*df/200.0;\n");
 }
 
-}  // namespace mlshared
+}  // namespace mldetail
 
 #endif
