@@ -58,6 +58,23 @@ RepPoint reppoint(const EIMode& md, double x, double y)
     return p;
 }
 
+// Separable field of the channel mode. V(x) is the principal profile of the vertical mode
+// (propagation constant vb), H(y) the mode of the effective slab, beta the channel mode's
+// propagation constant, k0^2 = omega^2 mu0 eps0; ' is d/dx on V and d/dy on H. Ez and
+// Hz are in quadrature (a factor i that is not stored), as in the slab modes.
+//   TE: Hx = -vb / (omega mu0) V H. E follows from curl H = i omega eps0 eps_eff E with
+//       the x-derivatives of Hy, Hz dropped, Hy and Hz from curl E = -i omega mu0 H:
+//       Ex = 0, Ey = beta vb / (k0^2 eps_eff) V H, Ez = -i vb / (k0^2 eps_eff) V H',
+//       Hy = -vb / (omega mu0 k0^2 eps_eff) V' H', Hz = i beta vb / (omega mu0 k0^2 eps_eff) V' H;
+//       the x-component of curl E gives Hx back where H'' + (k0^2 eps_eff - beta^2) H = 0,
+//       the equation of the effective slab in each slice.
+//   TM: Ex = vb / (omega eps0 eps_r) V H (eps_r of the reference slice). Hy and Hz follow
+//       from curl E = -i omega mu0 H with the x-derivatives of Ey, Ez dropped and eps_r
+//       replaced by the interface weight ec of the effective slab, Ey and Ez from
+//       curl H = i omega eps0 eps_r E, times the weight q:
+//       Hx = 0, Hy = beta vb / (k0^2 ec) V H, Hz = -i vb / (k0^2 ec) V H',
+//       Ey = q vb / (omega eps0 k0^2 eps_r ec) V' H', Ez = -i q beta vb / (omega eps0 k0^2 eps_r ec) V' H.
+//
 // Factor and profile kinds of cp at a point with material values p; false for a
 // component without a representation.
 bool repfac(const EIMode& md, const RepPoint& p, Fcomp cp, double& fac, FldorDer& vfod,

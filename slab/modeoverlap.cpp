@@ -236,13 +236,11 @@ Complex overlap(const Mode& m1, Propdir d1, const Mode& m2, Propdir d2)
 
 Complex overlap_nc(const Mode& m1, Propdir d1, const Mode& m2, Propdir d2)
 {
-    if (m1.vM) slabmodeerror("overlap_nc: vM not implemented");
     return m1.overlap_nc(d1, m2, d2);
 }
 
 Complex overlap_ncns(const Mode& m1, Propdir d1, const Mode& m2, Propdir d2)
 {
-    if (m1.vM) slabmodeerror("overlap_ncns: vM not implemented");
     return m1.overlap_ncns(d1, m2, d2);
 }
 

@@ -12,6 +12,7 @@
 #include "eim/zivaz.h"
 #include "structure/wgcrs.h"
 #include "tests/crosssections.h"
+#include "tests/quadrature.h"
 
 namespace {
 
@@ -36,15 +37,12 @@ const EIModeArray& solved(Polarization p)
 template <class F>
 double gauss(F f, double a, double b, int n)
 {
-    const double xg[5] = {0.0, -0.5384693101056831, 0.5384693101056831, -0.9061798459386640,
-                          0.9061798459386640};
-    const double wg[5] = {0.5688888888888889, 0.4786286704993665, 0.4786286704993665,
-                          0.2369268850561891, 0.2369268850561891};
+    static const testquad::GaussLegendreRule<5> g;
     const double h = (b - a) / n;
     double s = 0.0;
     for (int k = 0; k < n; ++k) {
         const double c = a + (k + 0.5) * h;
-        for (int i = 0; i < 5; ++i) s += wg[i] * f(c + 0.5 * h * xg[i]);
+        for (int i = 0; i < g.N; ++i) s += g.w[i] * f(c + 0.5 * h * g.t[i]);
     }
     return 0.5 * h * s;
 }
