@@ -97,7 +97,11 @@ void buttonrow(FILE* dat, const Letters& l, const char* const h[3], const char* 
 const char* const NEXTROW = "ucy = ucy+uch0+busep;\n";
 const char* const NEXTROW10 = "ucy = ucy+uch0+10*busep;\n";
 
-void body(FILE* dat, const Letters& l, bool xy)
+// Quantities the viewer derives from the six field components: the time-averaged
+// Poynting vector S = 1/2 Re(E x H*) (Sz only in the cross-section viewer of a mode, xy),
+// the time-averaged energy density w = 1/4 (mu0 |H|^2 + eps0 eps |E|^2), the largest
+// levels, and the colour maps.
+void derivedfields(FILE* dat, const Letters& l, bool xy)
 {
     fputs(RULE, dat);
     put(dat, l,
@@ -156,7 +160,14 @@ void body(FILE* dat, const Letters& l, bool xy)
         "   mag_blue(idx+1, 1) = (2-4*cpho)*t*t+(4*cpho-1)*t;\n"
         "   mag_blue(idx+1, 2) = mag_blue(idx+1, 1);\n"
         "end\n"
-        "\n"
+        "\n");
+}
+
+// The window: style, geometry, plot state, image axes with the interface lines, the
+// crosshair, the colour bar and the contour positioner.
+void window(FILE* dat, const Letters& l, bool xy)
+{
+    put(dat, l,
         "% Style\n"
         "global col_fbg col_txt col_abg col_atx col_but col_btx fntsz;\n"
         "col_fbg = [0.77 0.80 0.87];\n"
@@ -276,6 +287,13 @@ void body(FILE* dat, const Letters& l, bool xy)
         "    'LineWidth', 0.5, 'Color', [1.0 1.0 1.0], 'ButtonDownFcn', @clbf_contour);\n"
         "cont_hdl = []; cont_num = 0;\n"
         "\n");
+}
+
+// The controls right of the image, from the bottom row up: coordinates and sections,
+// the derived quantities, the field forms, the snapshot time, the animation and the
+// field components; the polarisation and wavelength label on top.
+void controls(FILE* dat, const Letters& l, bool xy)
+{
     fputs(RULE, dat);
     put(dat, l,
         "% The gui control objects \n"
@@ -436,8 +454,11 @@ void body(FILE* dat, const Letters& l, bool xy)
         "ext = get(uc_an, 'Extent');\n"
         "set(uc_an, 'Position', [bupx axpy+axh-uch0 ext(3) uch0]);\n"
         "\n");
+}
 
-    // Callbacks.
+// The callbacks of the controls, as local functions.
+void callbacks(FILE* dat, const Letters& l, bool xy)
+{
     fputs(RULE, dat);
     put(dat, l,
         "% Callback functions for the gui objects \n"
@@ -548,6 +569,12 @@ void body(FILE* dat, const Letters& l, bool xy)
         "pl_min = pl_min-d; pl_max = pl_max+d;\n"
         "updateplot;\n"
         "\n");
+}
+
+// The plotting functions: crosshair and contour clicks, the image update, sections and
+// animation.
+void plotfunctions(FILE* dat, const Letters& l)
+{
     fputs(RULE, dat);
     put(dat, l,
         "% The actual plotting routines, partly callbacks for gui objects\n"
@@ -845,6 +872,16 @@ void body(FILE* dat, const Letters& l, bool xy)
         "end\n"
         "plot([cbeg cend cend cbeg cbeg], [fbeg fbeg fend fend fbeg], 'k-');\n"
         "xlim([cbeg cend]);\n");
+}
+
+// The viewer body after the caller's data blocks.
+void body(FILE* dat, const Letters& l, bool xy)
+{
+    derivedfields(dat, l, xy);
+    window(dat, l, xy);
+    controls(dat, l, xy);
+    callbacks(dat, l, xy);
+    plotfunctions(dat, l);
 }
 
 }  // namespace

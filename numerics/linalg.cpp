@@ -237,47 +237,53 @@ double dpyth(double a, double b)
 // Golub-Reinsch SVD: Householder bidiagonalisation, accumulation of the right-hand and
 // left-hand transformations, implicitly shifted QR on the bidiagonal form.
 
-template <>
-void Dmatrix::svd(Dvector& w, Dmatrix& v)
+namespace {
+
+// Column-major views of the nr x n matrix that becomes U and of the n x n matrix V.
+struct SvdViews
 {
-    const int nr = r;
-    const int n = c;
-    w = Dvector(n);
-    v = Dmatrix(n, n);
-    double* const u = m;
-    double* const vv = v.m;
-    auto A = [u, nr](int i, int j) -> double& { return u[j * nr + i]; };
-    auto V = [vv, n](int i, int j) -> double& { return vv[j * n + i]; };
+    double* u;
+    double* vv;
+    int nr;
+    int n;
+    double& A(int i, int j) const { return u[j * nr + i]; }
+    double& V(int i, int j) const { return vv[j * n + i]; }
+};
 
-    std::vector<double> e(n);  // superdiagonal of the bidiagonal form, e[0] = 0
+// Householder reduction to bidiagonal form: alternately a column reflection (zeros below
+// the diagonal of column i, diagonal value into w) and a row reflection (zeros right of
+// the superdiagonal of row i, superdiagonal value into e[i+1]). The reflection vectors
+// stay in the matrix. Returns the norm estimate max_i (|w_i| + |e_i|) of the
+// convergence tests.
+double bidiagonalise(const SvdViews& a, Dvector& w, std::vector<double>& e)
+{
+    const int nr = a.nr;
+    const int n = a.n;
     double g = 0.0, scale = 0.0, anorm = 0.0;
-    int l = 0;
-
-    // Bidiagonalisation: alternately a column and a row reflection.
     for (int i = 0; i < n; ++i) {
-        l = i + 1;
+        const int l = i + 1;
         e[i] = scale * g;
         g = 0.0;
         scale = 0.0;
         double s = 0.0;
         if (i < nr) {
-            for (int k = i; k < nr; ++k) scale += std::fabs(A(k, i));
+            for (int k = i; k < nr; ++k) scale += std::fabs(a.A(k, i));
             if (scale != 0.0) {
                 for (int k = i; k < nr; ++k) {
-                    A(k, i) /= scale;
-                    s += A(k, i) * A(k, i);
+                    a.A(k, i) /= scale;
+                    s += a.A(k, i) * a.A(k, i);
                 }
-                double f = A(i, i);
+                double f = a.A(i, i);
                 g = -withsign(std::sqrt(s), f);
                 const double h = f * g - s;
-                A(i, i) = f - g;
+                a.A(i, i) = f - g;
                 for (int j = l; j < n; ++j) {
                     double t = 0.0;
-                    for (int k = i; k < nr; ++k) t += A(k, i) * A(k, j);
+                    for (int k = i; k < nr; ++k) t += a.A(k, i) * a.A(k, j);
                     f = t / h;
-                    for (int k = i; k < nr; ++k) A(k, j) += f * A(k, i);
+                    for (int k = i; k < nr; ++k) a.A(k, j) += f * a.A(k, i);
                 }
-                for (int k = i; k < nr; ++k) A(k, i) *= scale;
+                for (int k = i; k < nr; ++k) a.A(k, i) *= scale;
             }
         }
         w(i) = scale * g;
@@ -285,78 +291,99 @@ void Dmatrix::svd(Dvector& w, Dmatrix& v)
         scale = 0.0;
         s = 0.0;
         if (i < nr && i != n - 1) {
-            for (int k = l; k < n; ++k) scale += std::fabs(A(i, k));
+            for (int k = l; k < n; ++k) scale += std::fabs(a.A(i, k));
             if (scale != 0.0) {
                 for (int k = l; k < n; ++k) {
-                    A(i, k) /= scale;
-                    s += A(i, k) * A(i, k);
+                    a.A(i, k) /= scale;
+                    s += a.A(i, k) * a.A(i, k);
                 }
-                const double f = A(i, l);
+                const double f = a.A(i, l);
                 g = -withsign(std::sqrt(s), f);
                 const double h = f * g - s;
-                A(i, l) = f - g;
-                for (int k = l; k < n; ++k) e[k] = A(i, k) / h;
+                a.A(i, l) = f - g;
+                for (int k = l; k < n; ++k) e[k] = a.A(i, k) / h;
                 for (int j = l; j < nr; ++j) {
                     double t = 0.0;
-                    for (int k = l; k < n; ++k) t += A(j, k) * A(i, k);
-                    for (int k = l; k < n; ++k) A(j, k) += t * e[k];
+                    for (int k = l; k < n; ++k) t += a.A(j, k) * a.A(i, k);
+                    for (int k = l; k < n; ++k) a.A(j, k) += t * e[k];
                 }
-                for (int k = l; k < n; ++k) A(i, k) *= scale;
+                for (int k = l; k < n; ++k) a.A(i, k) *= scale;
             }
         }
         const double t = std::fabs(w(i)) + std::fabs(e[i]);
         anorm = anorm > t ? anorm : t;
     }
+    return anorm;
+}
 
-    // Right-hand transformations into V.
+// Product of the row reflections into V, the last first.
+void accumulateright(const SvdViews& a, const std::vector<double>& e)
+{
+    const int n = a.n;
+    double g = 0.0;
+    int l = n;
     for (int i = n - 1; i >= 0; --i) {
         if (i < n - 1) {
             if (g != 0.0) {
                 // The double division keeps clear of underflow.
-                for (int j = l; j < n; ++j) V(j, i) = (A(i, j) / A(i, l)) / g;
+                for (int j = l; j < n; ++j) a.V(j, i) = (a.A(i, j) / a.A(i, l)) / g;
                 for (int j = l; j < n; ++j) {
                     double s = 0.0;
-                    for (int k = l; k < n; ++k) s += A(i, k) * V(k, j);
-                    for (int k = l; k < n; ++k) V(k, j) += s * V(k, i);
+                    for (int k = l; k < n; ++k) s += a.A(i, k) * a.V(k, j);
+                    for (int k = l; k < n; ++k) a.V(k, j) += s * a.V(k, i);
                 }
             }
             for (int j = l; j < n; ++j) {
-                V(i, j) = 0.0;
-                V(j, i) = 0.0;
+                a.V(i, j) = 0.0;
+                a.V(j, i) = 0.0;
             }
         }
-        V(i, i) = 1.0;
+        a.V(i, i) = 1.0;
         g = e[i];
         l = i;
     }
+}
 
-    // Left-hand transformations into U, which overwrites the matrix.
+// Product of the column reflections into U, which overwrites the matrix.
+void accumulateleft(const SvdViews& a, const Dvector& w)
+{
+    const int nr = a.nr;
+    const int n = a.n;
     for (int i = (nr < n ? nr : n) - 1; i >= 0; --i) {
-        l = i + 1;
-        g = w(i);
-        for (int j = l; j < n; ++j) A(i, j) = 0.0;
+        const int l = i + 1;
+        double g = w(i);
+        for (int j = l; j < n; ++j) a.A(i, j) = 0.0;
         if (g != 0.0) {
             g = 1.0 / g;
             for (int j = l; j < n; ++j) {
                 double s = 0.0;
-                for (int k = l; k < nr; ++k) s += A(k, i) * A(k, j);
-                const double f = (s / A(i, i)) * g;
-                for (int k = i; k < nr; ++k) A(k, j) += f * A(k, i);
+                for (int k = l; k < nr; ++k) s += a.A(k, i) * a.A(k, j);
+                const double f = (s / a.A(i, i)) * g;
+                for (int k = i; k < nr; ++k) a.A(k, j) += f * a.A(k, i);
             }
-            for (int j = i; j < nr; ++j) A(j, i) *= g;
+            for (int j = i; j < nr; ++j) a.A(j, i) *= g;
         } else {
-            for (int j = i; j < nr; ++j) A(j, i) = 0.0;
+            for (int j = i; j < nr; ++j) a.A(j, i) = 0.0;
         }
-        A(i, i) += 1.0;
+        a.A(i, i) += 1.0;
     }
+}
 
-    // Diagonalisation of the bidiagonal form, the last singular value first.
+// Diagonalisation of the bidiagonal form (w, e) by implicitly shifted QR sweeps, the last
+// singular value first; the rotations are applied to U and V, and negative singular
+// values are made positive by flipping the column of V. anorm: the norm estimate.
+void bidiagonalqr(const SvdViews& a, Dvector& w, std::vector<double>& e, double anorm)
+{
+    const int nr = a.nr;
+    const int n = a.n;
+    double g = 0.0;
     for (int k = n - 1; k >= 0; --k) {
         for (int its = 1; its <= 30; ++its) {
             // Split point: the largest l <= k with e[l] negligible (e[0] always is), or
             // with w[l-1] negligible, in which case e[l] is cancelled first.
             bool cancel = true;
             int nm = 0;
+            int l;
             for (l = k; l >= 0; --l) {
                 nm = l - 1;
                 if (l == 0 || std::fabs(e[l]) + anorm == anorm) {
@@ -378,9 +405,9 @@ void Dmatrix::svd(Dvector& w, Dmatrix& v)
                     cs = g * h;
                     sn = -f * h;
                     for (int j = 0; j < nr; ++j) {
-                        const double y = A(j, nm), z = A(j, i);
-                        A(j, nm) = y * cs + z * sn;
-                        A(j, i) = z * cs - y * sn;
+                        const double y = a.A(j, nm), z = a.A(j, i);
+                        a.A(j, nm) = y * cs + z * sn;
+                        a.A(j, i) = z * cs - y * sn;
                     }
                 }
             }
@@ -388,7 +415,7 @@ void Dmatrix::svd(Dvector& w, Dmatrix& v)
             if (l == k) {
                 if (z < 0.0) {
                     w(k) = -z;
-                    for (int j = 0; j < n; ++j) V(j, k) = -V(j, k);
+                    for (int j = 0; j < n; ++j) a.V(j, k) = -a.V(j, k);
                 }
                 break;
             }
@@ -421,9 +448,9 @@ void Dmatrix::svd(Dvector& w, Dmatrix& v)
                 h = y * sn;
                 y *= cs;
                 for (int jj = 0; jj < n; ++jj) {
-                    const double p = V(jj, j), q = V(jj, i);
-                    V(jj, j) = p * cs + q * sn;
-                    V(jj, i) = q * cs - p * sn;
+                    const double p = a.V(jj, j), q = a.V(jj, i);
+                    a.V(jj, j) = p * cs + q * sn;
+                    a.V(jj, i) = q * cs - p * sn;
                 }
                 z = dpyth(f, h);
                 w(j) = z;
@@ -435,9 +462,9 @@ void Dmatrix::svd(Dvector& w, Dmatrix& v)
                 f = cs * g + sn * y;
                 x = cs * y - sn * g;
                 for (int jj = 0; jj < nr; ++jj) {
-                    const double p = A(jj, j), q = A(jj, i);
-                    A(jj, j) = p * cs + q * sn;
-                    A(jj, i) = q * cs - p * sn;
+                    const double p = a.A(jj, j), q = a.A(jj, i);
+                    a.A(jj, j) = p * cs + q * sn;
+                    a.A(jj, i) = q * cs - p * sn;
                 }
             }
             e[l] = 0.0;
@@ -445,6 +472,22 @@ void Dmatrix::svd(Dvector& w, Dmatrix& v)
             w(k) = x;
         }
     }
+}
+
+}  // namespace
+
+template <>
+void Dmatrix::svd(Dvector& w, Dmatrix& v)
+{
+    const int n = c;
+    w = Dvector(n);
+    v = Dmatrix(n, n);
+    const SvdViews a{m, v.m, r, n};
+    std::vector<double> e(n);  // superdiagonal of the bidiagonal form, e[0] = 0
+    const double anorm = bidiagonalise(a, w, e);
+    accumulateright(a, e);
+    accumulateleft(a, w);
+    bidiagonalqr(a, w, e, anorm);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -188,18 +188,14 @@ bool fails(double v, double tol)
 {
     return !(std::fabs(v) <= tol);
 }
-}  // namespace
 
-void mlref(Waveguide wg, Polarization pol, double theta, double in, double& ref, Complex& rc,
-           double& trans, Complex& tc, ModeArray& fld, Cvector& amp)
+// Layer quantities of the stack for the wavenumber beta along z: transverse wavenumber
+// c_j with k0^2 eps_j = beta^2 + c_j^2 (c_j = -i gam for an evanescent layer), the weight
+// eta_j (1 for TE, 1 / eps_j for TM) and the reference points of the two waves.
+std::vector<Layer> stacklayers(const Waveguide& wg, Polarization pol, double k0, double beta)
 {
     const int nx = wg.nx;
     const int top = nx + 1;
-    const double lambda = wg.lambda;
-    const double k0 = TWOPI / lambda;
-    const double beta = k0 * wg.n(0) * std::sin(theta);
-
-    // Layer quantities.
     std::vector<Layer> L(top + 1);
     for (int j = 0; j <= top; ++j) {
         Layer& y = L[j];
@@ -227,12 +223,35 @@ void mlref(Waveguide wg, Polarization pol, double theta, double in, double& ref,
             y.xu = y.xr = (j == top) ? wg.hx(nx) : 0.5 * (lo + hi);
         }
     }
+    return L;
+}
 
-    // Downward recursion. (Y, X) are phi and eta phi' just above interface i per unit of
-    // the amplitude carried from above: of u_{i+1} for a layer with two waves, of the
-    // nearest such layer above for layers in value and slope form (which only pass the
-    // pair on). Nothing comes down from above the stack: R_{nx+1} = 0.
-    std::vector<Complex> R(top + 1), Ys(top), pn(top + 1), qn(top + 1);
+// What the downward recursion leaves for the upward sweep, per layer: the reflection
+// ratio R = r / u of a layer with two waves, the value and slope (pn, qn) at the centre
+// of a layer in value and slope form, and Ys, phi just above the layer's upper
+// interface, all per unit of the amplitude carried from above.
+struct Recursion
+{
+    std::vector<Complex> R, Ys, pn, qn;
+};
+
+// Downward recursion. (Y, X) are phi and eta phi' just above interface i per unit of the
+// amplitude carried from above: of u_{i+1} for a layer with two waves, of the nearest
+// such layer above for layers in value and slope form (which only pass the pair on).
+// Nothing comes down from above the stack: R_{nx+1} = 0.
+Recursion downwardrecursion(const Waveguide& wg, const std::vector<Layer>& L)
+{
+    const int nx = wg.nx;
+    const int top = nx + 1;
+    Recursion rec;
+    std::vector<Complex>& R = rec.R;
+    std::vector<Complex>& Ys = rec.Ys;
+    std::vector<Complex>& pn = rec.pn;
+    std::vector<Complex>& qn = rec.qn;
+    R.resize(top + 1);
+    Ys.resize(top);
+    pn.resize(top + 1);
+    qn.resize(top + 1);
     Complex a, b, ad, bd;
     Complex Y, X;
     wavefactors(L[top], wg.hx(nx), a, b, ad, bd);
@@ -269,49 +288,60 @@ void mlref(Waveguide wg, Polarization pol, double theta, double in, double& ref,
             X = ad + bd * R[i];
         }
     }
+    return rec;
+}
 
-    // Incident amplitude from the incident power, then the upward sweep.
+// Upward sweep: the incident amplitude u_0 from the incident power, the x-directed flux
+// in = |u_0|^2 gam_0 / (2 omega mu0) for TE and |u_0|^2 gam_0 / (2 omega eps0 eps(0))
+// for TM (eps(0) the permittivity of layer 0), then the amplitudes of every layer from
+// the field at its lower interface.
+void upwardsweep(const Waveguide& wg, Polarization pol, double in, const Recursion& rec,
+                 std::vector<Layer>& L)
+{
+    const int top = wg.nx + 1;
+    const double lambda = wg.lambda;
     const double g0 = L[0].gam;
     const double u0 = (pol == TM)
                           ? std::sqrt(wg.eps(0) * 2.0 * std::fabs(in) / (INVOMEP0_PER_LAMBDA * lambda * g0))
                           : std::sqrt(2.0 * std::fabs(in) / (INVOMMU0_PER_LAMBDA * lambda * g0));
     L[0].u = Complex(u0, 0.0);
-    L[0].r = R[0] * L[0].u;
+    L[0].r = rec.R[0] * L[0].u;
     for (int j = 1; j <= top; ++j) {
-        const Complex t = phiof(L[j - 1], wg.hx(j - 1)) / Ys[j - 1];
+        const Complex t = phiof(L[j - 1], wg.hx(j - 1)) / rec.Ys[j - 1];
         if (L[j].vs) {
-            L[j].u = t * pn[j];
-            L[j].r = t * qn[j];
+            L[j].u = t * rec.pn[j];
+            L[j].r = t * rec.qn[j];
         } else {
             L[j].u = t;
-            L[j].r = R[j] * t;
+            L[j].r = rec.R[j] * t;
         }
     }
+}
 
-    // Match at the interfaces, evaluated afresh from both sides.
+// Mismatch of phi and eta phi' at the interfaces, evaluated afresh from both sides,
+// relative to the incident amplitude; a warning on stderr beyond 1e-8.
+void checkmatch(const Waveguide& wg, const std::vector<Layer>& L)
+{
     double err = 0.0;
-    for (int i = 0; i <= nx; ++i) {
+    for (int i = 0; i <= wg.nx; ++i) {
         const double x = wg.hx(i);
         err += (phiof(L[i + 1], x) - phiof(L[i], x)).abs();
         err += (etadphiof(L[i + 1], x) - etadphiof(L[i], x)).abs();
     }
     err /= L[0].u.abs();
     if (err > 1.0e-8) std::fprintf(stderr, "\n(!) Acc: %g.\n", err);
+}
 
-    // The field as two pseudo-modes with the amplitudes (1, i).
-    fld.clear();
-    fld.add(pseudomode(wg, pol, k0, beta, L, 0));
-    fld.add(pseudomode(wg, pol, k0, beta, L, 1));
-    amp = Cvector(2);
-    amp(0) = Complex(1.0, 0.0);
-    amp(1) = Complex(0.0, 1.0);
-
-    // The x-directed flux below and above a lossless stack must agree.
-    const double sb = xflux(fld, amp, wg.hx(0) - 1.0);
-    const double st = xflux(fld, amp, wg.hx(nx) + 1.0);
-    if (fails((sb - st) / in, 1.0e-10)) slabreferror("Field setup");
-
-    // Coefficients and powers.
+// Reflected and transmitted powers and coefficients of the principal component: the
+// x-directed fluxes of the reflected wave in layer 0 and of the upward wave in the top
+// layer, by the flux formula of upwardsweep; nothing is transmitted into an evanescent
+// top layer.
+void coefficients(const Waveguide& wg, Polarization pol, const std::vector<Layer>& L, double& ref,
+                  Complex& rc, double& trans, Complex& tc)
+{
+    const int top = wg.nx + 1;
+    const double lambda = wg.lambda;
+    const double g0 = L[0].gam;
     const Complex& r0 = L[0].r;
     const Layer& T = L[top];
     rc = r0 / L[0].u;
@@ -325,8 +355,14 @@ void mlref(Waveguide wg, Polarization pol, double theta, double in, double& ref,
         tc = Complex(0.0, 0.0);
         trans = 0.0;
     }
+}
 
-    // Self-tests.
+// Self-tests of the result: the reflectance |rc|^2, the transmittance against Fresnel's
+// |tc|^2 with Snell's law, and energy conservation in = ref + trans.
+void selftests(const Waveguide& wg, Polarization pol, double theta, double in, const Layer& T,
+               double ref, const Complex& rc, double trans, const Complex& tc)
+{
+    const int top = wg.nx + 1;
     if (fails((ref - rc.sqabs() * in) / in, 1.0e-10)) slabreferror("Reflectance");
     if (T.s > 0) {
         const double n0 = wg.n(0), nt = wg.n(top);
@@ -351,6 +387,36 @@ void mlref(Waveguide wg, Polarization pol, double theta, double in, double& ref,
         }
     }
     if (fails((in - ref - trans) / in, 1.0e-10)) slabreferror("Energy conservation");
+}
+}  // namespace
+
+void mlref(Waveguide wg, Polarization pol, double theta, double in, double& ref, Complex& rc,
+           double& trans, Complex& tc, ModeArray& fld, Cvector& amp)
+{
+    const int nx = wg.nx;
+    const double k0 = TWOPI / wg.lambda;
+    const double beta = k0 * wg.n(0) * std::sin(theta);
+
+    std::vector<Layer> L = stacklayers(wg, pol, k0, beta);
+    const Recursion rec = downwardrecursion(wg, L);
+    upwardsweep(wg, pol, in, rec, L);
+    checkmatch(wg, L);
+
+    // The field as two pseudo-modes with the amplitudes (1, i).
+    fld.clear();
+    fld.add(pseudomode(wg, pol, k0, beta, L, 0));
+    fld.add(pseudomode(wg, pol, k0, beta, L, 1));
+    amp = Cvector(2);
+    amp(0) = Complex(1.0, 0.0);
+    amp(1) = Complex(0.0, 1.0);
+
+    // The x-directed flux below and above a lossless stack must agree.
+    const double sb = xflux(fld, amp, wg.hx(0) - 1.0);
+    const double st = xflux(fld, amp, wg.hx(nx) + 1.0);
+    if (fails((sb - st) / in, 1.0e-10)) slabreferror("Field setup");
+
+    coefficients(wg, pol, L, ref, rc, trans, tc);
+    selftests(wg, pol, theta, in, L[nx + 1], ref, rc, trans, tc);
 }
 
 void mlref(Waveguide wg, Polarization pol, double theta, double in, double& ref, double& trans,
