@@ -738,6 +738,54 @@ int modeanalysis(Waveguide wg, Polarization pol, ModeArray& ma)
     return modeanalysis(wg, pol, ma, 0);
 }
 
+namespace {
+
+// Lower end of the search range of the mnm highest modes of the slab between walls
+// (trial mode m, window width w): a bq with mnm modes above it by the node count of m.
+// The lowest level k0^2 eps_min of the slab is the start; when fewer modes lie above it,
+// the bound steps down from the free-space estimate k0^2 eps_min - (mnm pi / w)^2 until
+// mnm or more modes lie above it, and then bisects the bracket.
+double spectrumbound(Mode& m, const Waveguide& wg, double k0, double w, int mnm)
+{
+    double elow = wg.eps(0);
+    for (int l = 1; l <= wg.nx + 1; ++l) {
+        if (wg.eps(l) < elow) elow = wg.eps(l);
+    }
+    double bqu = k0 * k0 * elow + bqTol(k0 * k0 * elow);
+    int zu = m.nummodesabove(bqu);
+    if (zu >= mnm) return bqu;
+    double bql = k0 * k0 * elow - static_cast<double>(mnm) * mnm * PISQ / (w * w);
+    int zl = m.nummodesabove(bql);
+    while (zl < mnm) {
+        const double d = 0.01 * std::fabs(bql);
+        bql -= (d > 10.0) ? d : 10.0;
+        zl = m.nummodesabove(bql);
+    }
+    if (zl == mnm) return bql;
+    // Bisect for a bound with exactly mnm modes above it. Two modes closer than any
+    // bracket can resolve leave no such bound: then the lower end, with more than mnm
+    // modes above it, is taken and the surplus trimmed.
+    double bqmin = bql;
+    for (int it = 0; it < 200; ++it) {
+        if (zl < mnm || zu > mnm) voskoerror("modespectrum: confused");
+        if (bqu - bql < bqTol(0.5 * (bql + bqu))) break;
+        const double b = 0.5 * (bql + bqu);
+        const int z = m.nummodesabove(b);
+        if (z == mnm) return b;
+        if (z < mnm) {
+            bqu = b;
+            zu = z;
+        } else {
+            bql = b;
+            zl = z;
+            bqmin = bql;
+        }
+    }
+    return bqmin;
+}
+
+}  // namespace
+
 int modespectrum(Waveguide wg, Polarization pol, Interval cw, Boundary_type bt, int mnm,
                  ModeArray& ma, int quiet)
 {
@@ -773,50 +821,8 @@ int modespectrum(Waveguide wg, Polarization pol, Interval cw, Boundary_type bt, 
         freespacemodes(wg, pol, bt, cw.x0, cw.x1, mnm, ma, verb);
     } else {
         Mode m(wg, bt, cw.x0, bt, cw.x1, pol);
-        double elow = wg.eps(0);
-        for (int l = 1; l <= wg.nx + 1; ++l) {
-            if (wg.eps(l) < elow) elow = wg.eps(l);
-        }
-        double bqu = k0 * k0 * elow + bqTol(k0 * k0 * elow);
-        int zu = m.nummodesabove(bqu);
+        const double bqmin = spectrumbound(m, wg, k0, cw.x1 - cw.x0, mnm);
         const double bqmax = k0 * k0 * emax;
-        double bqmin = bqu;
-        if (zu < mnm) {
-            const double w = cw.x1 - cw.x0;
-            double bql = k0 * k0 * elow - static_cast<double>(mnm) * mnm * PISQ / (w * w);
-            int zl = m.nummodesabove(bql);
-            while (zl < mnm) {
-                const double d = 0.01 * std::fabs(bql);
-                bql -= (d > 10.0) ? d : 10.0;
-                zl = m.nummodesabove(bql);
-            }
-            if (zl == mnm) {
-                bqmin = bql;
-            } else {
-                // Bisect for a bound with exactly mnm modes above it. Two modes closer
-                // than any bracket can resolve leave no such bound: then the lower end,
-                // with more than mnm modes above it, is taken and the surplus trimmed.
-                bqmin = bql;
-                for (int it = 0; it < 200; ++it) {
-                    if (zl < mnm || zu > mnm) voskoerror("modespectrum: confused");
-                    if (bqu - bql < bqTol(0.5 * (bql + bqu))) break;
-                    const double b = 0.5 * (bql + bqu);
-                    const int z = m.nummodesabove(b);
-                    if (z == mnm) {
-                        bqmin = b;
-                        break;
-                    }
-                    if (z < mnm) {
-                        bqu = b;
-                        zu = z;
-                    } else {
-                        bql = b;
-                        zl = z;
-                        bqmin = bql;
-                    }
-                }
-            }
-        }
         ma.clear();
         findmodes(wg, pol, bt, cw.x0, bt, cw.x1, bqmin, bqmax, ma, verb);
     }
