@@ -283,6 +283,39 @@ TEST(PexilProgram, HostileParametersStopBeforeTheSweep)
         << r.err;
 }
 
+// The example's rib under an oxide cover of 40 um and more: the vertical mode's tail has
+// decayed below 1e-300 long before the cover's top, so every cell is the 30 um value
+// (only rounding in the last digits differs).
+TEST(PexilProgram, ThickCoverKeepsTheRibIndex)
+{
+    ScopedTempDir tmp;
+    ASSERT_NE(std::getenv("WG_SOURCE_DIR"), nullptr);
+    auto cells = [](const std::string& hc) {
+        writefile("par.txt", example({"hc " + hc}));
+        Outcome r = pexil("-i par.txt -o res.txt");
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::vector<std::string> l = lines(readfile("res.txt"));
+        std::vector<double> v;
+        for (size_t i = 3; i < l.size(); ++i) {
+            const std::vector<double> row = numbers(l[i]);
+            v.insert(v.end(), row.begin(), row.end());
+        }
+        return v;
+    };
+    const std::vector<double> ref = cells("30");
+    ASSERT_EQ(ref.size(), 25u);
+    EXPECT_NEAR(ref[0], 2.58154601955593, 1e-14);
+    for (const char* hc : {"40", "100", "1000"}) {
+        SCOPED_TRACE(std::string("hc ") + hc);
+        const std::vector<double> v = cells(hc);
+        ASSERT_EQ(v.size(), ref.size());
+        for (size_t i = 0; i < v.size(); ++i) {
+            ASSERT_TRUE(std::isfinite(v[i])) << "cell " << i;
+            EXPECT_NEAR(v[i], ref[i], 1e-12) << "cell " << i;
+        }
+    }
+}
+
 // The result file is tried before the sweep: 100000 sizes towards an unwritable path stop
 // at once, and a result file that is the parameter file is refused, the file unchanged.
 TEST(PexilProgram, ResultFileRefusedBeforeTheSweep)
