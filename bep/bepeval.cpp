@@ -499,7 +499,17 @@ void BepField::adjustphase()
     Interval wx, wz;
     s.defaultwindow(wx, wz);
     const double lx = wx.x1 - wx.x0, lz = wz.x1 - wz.x0;
-    const int numx = static_cast<int>(std::ceil(std::sqrt(2500.0 * lx / lz)));
-    const int numz = numx * static_cast<int>(std::ceil(lz / lx));
-    adjustphase(numx, numz);
+    const double nx = std::ceil(std::sqrt(2500.0 * lx / lz));
+    const double nz = nx * std::ceil(lz / lx);
+    // A structure some 1e9 times longer than wide would need more mesh points along z
+    // than an int counts.
+    if (!(nx < 2147483648.0 && nz < 2147483648.0)) {
+        char msg[200];
+        std::snprintf(msg, sizeof msg,
+                      "adjustphase: default window of %g um by %g um needs a mesh of %g by %g "
+                      "points, more than an int counts; give numx, numz",
+                      lx, lz, nx, nz);
+        bepfielderror(msg);
+    }
+    adjustphase(static_cast<int>(nx), static_cast<int>(nz));
 }

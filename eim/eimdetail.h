@@ -4,12 +4,23 @@
 // Helpers of the channel mode sources (not part of the interface, eim/eim.h).
 
 #include <cstdio>
+#include <vector>
+
+#include "structure/wgcrs.h"
 
 namespace eimdetail {
 
 // The file name opened for writing (truncated); one that cannot be opened ends the
 // program with the error "fn: cannot open name".
 FILE* eimodeopen(const char* fn, const char* name);
+
+// Point counts of the interface lines of a fancy plot of wg in the window disp sampled at
+// npx x npy points: for layer i = 0 .. nx+1 its extent along x (from disp.x0 in layer 0,
+// to disp.x1 in layer nx+1) times npx over the window's width, truncated, in numx[i]; the
+// same along y for the slices in numy; 0 where fewer than two points result. A window
+// without width or height, or a count beyond int, ends the program with fn.
+void eimlinecounts(const char* fn, const WgCrs& wg, const Rect& disp, int npx, int npy,
+                   std::vector<int>& numx, std::vector<int>& numy);
 
 }  // namespace eimdetail
 

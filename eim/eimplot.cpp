@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "matlab/matlvis.h"
 #include "numerics/inout.h"
@@ -27,6 +28,45 @@ FILE* eimdetail::eimodeopen(const char* fn, const char* name)
         eimodeerror(msg.c_str());
     }
     return dat;
+}
+
+namespace {
+
+// Points of a line of length len at np points over a window extent w, truncated.
+int linepoints(const char* fn, double len, int np, double w)
+{
+    const double v = len * np / w;
+    if (!(v >= 2.0)) return 0;
+    if (!(v < 2147483648.0)) {
+        char msg[200];
+        std::snprintf(msg, sizeof msg,
+                      "%s: %g points on an interface line of %g um, more than an int counts", fn, v,
+                      len);
+        eimodeerror(msg);
+    }
+    return static_cast<int>(v);
+}
+
+}  // namespace
+
+void eimdetail::eimlinecounts(const char* fn, const WgCrs& wg, const Rect& disp, int npx, int npy,
+                   std::vector<int>& numx, std::vector<int>& numy)
+{
+    if (!(disp.x1 > disp.x0) || !(disp.y1 > disp.y0)) {
+        eimodeerror((std::string(fn) + ": window without width or height").c_str());
+    }
+    numx.assign(wg.nx + 2, 0);
+    for (int i = 0; i <= wg.nx + 1; ++i) {
+        const double s = (i == 0) ? disp.x0 : wg.hx(i - 1);
+        const double e = (i == wg.nx + 1) ? disp.x1 : wg.hx(i);
+        numx[i] = linepoints(fn, e - s, npx, disp.x1 - disp.x0);
+    }
+    numy.assign(wg.ny + 2, 0);
+    for (int i = 0; i <= wg.ny + 1; ++i) {
+        const double s = (i == 0) ? disp.y0 : wg.hy(i - 1);
+        const double e = (i == wg.ny + 1) ? disp.y1 : wg.hy(i);
+        numy[i] = linepoints(fn, e - s, npy, disp.y1 - disp.y0);
+    }
 }
 
 namespace {
@@ -278,6 +318,8 @@ void EIMode::fplot(Fcomp cp, Rect disp, int npx, int npy, char ext0, char ext1) 
 {
     char name[10] = {'t', polchr(pol), fldchr(cp), cpchr(cp), ext0, ext1, 'F', '.', 'm', 0};
     std::fprintf(stderr, "%c%c >> %s\n", fldchr(cp), cpchr(cp), name);
+    std::vector<int> numx, numy;
+    eimdetail::eimlinecounts("EIMode: fplot", wg, disp, npx, npy, numx, numy);
 
     FILE* dat = eimdetail::eimodeopen("EIMode: fplot", name);
     mlout_title(dat, static_cast<const char*>(name), "ZIVAZ mode profile :-)");
@@ -297,7 +339,7 @@ void EIMode::fplot(Fcomp cp, Rect disp, int npx, int npy, char ext0, char ext1) 
     for (int i = 0; i <= wg.nx + 1; ++i) {
         const double s = (i == 0) ? disp.x0 : wg.hx(i - 1);
         const double e = (i == wg.nx + 1) ? disp.x1 : wg.hx(i);
-        const int num = static_cast<int>((e - s) * npx / (disp.x1 - disp.x0));
+        const int num = numx[i];
         for (int j = 0; j <= wg.ny; ++j) {
             if (std::fabs(wg.n(i, j) - wg.n(i, j + 1)) > 1.0e-10 && num > 1) {
                 line(s + 1.0e-8, wg.hy(j) - 1.0e-8, e - 1.0e-8, wg.hy(j) - 1.0e-8, num);
@@ -309,7 +351,7 @@ void EIMode::fplot(Fcomp cp, Rect disp, int npx, int npy, char ext0, char ext1) 
     for (int i = 0; i <= wg.ny + 1; ++i) {
         const double s = (i == 0) ? disp.y0 : wg.hy(i - 1);
         const double e = (i == wg.ny + 1) ? disp.y1 : wg.hy(i);
-        const int num = static_cast<int>((e - s) * npy / (disp.y1 - disp.y0));
+        const int num = numy[i];
         for (int j = 0; j <= wg.nx; ++j) {
             if (std::fabs(wg.n(j, i) - wg.n(j + 1, i)) > 1.0e-10 && num > 1) {
                 line(wg.hx(j) - 1.0e-8, s + 1.0e-8, wg.hx(j) - 1.0e-8, e - 1.0e-8, num);

@@ -245,6 +245,8 @@ void EIModeArray::fplot(Cvector amp, Cvector pert, double z, Rect disp, int npx,
     std::fprintf(stderr, "Sz(z=%g) >> %s\n", z, name);
     double se, sh, ss;
     weightedbounds(*this, amp, se, sh, ss);
+    std::vector<int> numx, numy;
+    eimdetail::eimlinecounts("EIModeArray: fplot", wg, disp, npx, npy, numx, numy);
 
     FILE* dat = eimdetail::eimodeopen("EIModeArray: fplot", name);
     mlout_title(dat, static_cast<const char*>(name), "VOZ interference field  :-)");
@@ -262,7 +264,7 @@ void EIModeArray::fplot(Cvector amp, Cvector pert, double z, Rect disp, int npx,
     for (int i = 0; i <= wg.nx + 1; ++i) {
         const double s = (i == 0) ? disp.x0 : wg.hx(i - 1);
         const double e = (i == wg.nx + 1) ? disp.x1 : wg.hx(i);
-        const int num = static_cast<int>((e - s) * npx / (disp.x1 - disp.x0));
+        const int num = numx[i];
         for (int j = 0; j <= wg.ny; ++j) {
             if (std::fabs(wg.n(i, j) - wg.n(i, j + 1)) > 1.0e-10 && num > 1) {
                 line(s + 1.0e-8, wg.hy(j) - 1.0e-8, e - 1.0e-8, wg.hy(j) - 1.0e-8, num);
@@ -274,7 +276,7 @@ void EIModeArray::fplot(Cvector amp, Cvector pert, double z, Rect disp, int npx,
     for (int i = 0; i <= wg.ny + 1; ++i) {
         const double s = (i == 0) ? disp.y0 : wg.hy(i - 1);
         const double e = (i == wg.ny + 1) ? disp.y1 : wg.hy(i);
-        const int num = static_cast<int>((e - s) * npy / (disp.y1 - disp.y0));
+        const int num = numy[i];
         for (int j = 0; j <= wg.nx; ++j) {
             if (std::fabs(wg.n(j, i) - wg.n(j + 1, i)) > 1.0e-10 && num > 1) {
                 line(wg.hx(j) - 1.0e-8, s + 1.0e-8, wg.hx(j) - 1.0e-8, e - 1.0e-8, num);

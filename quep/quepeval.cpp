@@ -190,6 +190,17 @@ void QuepField::adjustphase(Fcomp cp)
 {
     // About 2500 mesh cells of roughly equal size along x and z.
     const double lx = cwx.len(), lz = cwz.len();
+    // A window without extent, or one so elongated that the mesh would need more points
+    // than an int counts, has no mesh of about 2500 cells.
+    const double nx = std::ceil(std::sqrt(2500.0 * lx / lz));
+    if (!(nx < 2147483648.0 && nx * std::ceil(lz / lx) < 2147483648.0)) {
+        char msg[200];
+        std::snprintf(msg, sizeof msg,
+                      "adjustphase: window of %g um by %g um has no mesh of about 2500 points; "
+                      "give numx, numz",
+                      lx, lz);
+        quepfielderror(msg);
+    }
     const int numx = ceilint(std::sqrt(2500.0 * lx / lz));
     const int numz = numx * ceilint(lz / lx);
     adjustphase(cp, numx, numz);

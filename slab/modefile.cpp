@@ -46,6 +46,14 @@ void checkslab(const Waveguide& wg, int n)
     }
 }
 
+// A code read back as an int: one of 0 .. hi, the values its enumeration has.
+void checkcode(int v, int hi, const std::string& what)
+{
+    if (v < 0 || v > hi) {
+        readerror(what + " " + std::to_string(v) + ", not 0 .. " + std::to_string(hi));
+    }
+}
+
 // Entry count of a table read back: len, or 0 for a table not built.
 void checklen(int nel, int len, const char* name)
 {
@@ -232,7 +240,13 @@ void Mode::read(FILE* dat)
     checkslab(wg, n);
     N = n;
     if (N > 0) piece = new SmPiece[N];
-    for (int l = 0; l < N; ++l) piece[l].read(dat);
+    for (int l = 0; l < N; ++l) {
+        piece[l].read(dat);
+        // The field of a piece is exponential or harmonic; any other behaviour would
+        // silently evaluate to 0 everywhere in the layer.
+        checkcode(piece[l].pol, TM, "piece " + std::to_string(l) + ": polarisation");
+        checkcode(piece[l].bhv, OSC, "piece " + std::to_string(l) + ": behaviour");
+    }
     for (int c = 0; c < 8; ++c) ids[c] = fgetchar(dat);
     // Eight non-zero characters in a damaged block would leave the label unterminated.
     ids[7] = 0;
@@ -254,6 +268,11 @@ void Mode::read(FILE* dat)
     cVfac.read(dat);
     cVbrv.read(dat);
     cVppt = static_cast<Propagation_type>(fgetint(dat));
+    checkcode(pol, TM, "polarisation");
+    checkcode(ppt, EVANESC, "propagation type");
+    checkcode(cVppt, EVANESC, "vectorial propagation type");
+    checkcode(bdt_b, LIMN, "lower boundary type");
+    checkcode(bdt_t, LIMN, "upper boundary type");
     checkmaps(*this);
 }
 

@@ -7,7 +7,9 @@
 // mode in the other direction, without complex conjugation, so that they hold for lossy
 // or gainy perturbations and for evanescent modes alike.
 
+#include <climits>
 #include <cmath>
+#include <cstdio>
 
 #include "numerics/physconst.h"
 #include "slab/slamarr.h"
@@ -174,7 +176,18 @@ Complex Mode::overlap(const Gaussianbeam& gb, Propdir pd) const
         const double mn = (p.bhv == OSC) ? 10.0 * std::ceil((x1 - x0) * p.g / TWOPI) : 10.0;
         const double nw =
             std::ceil(10.0 * (x1 - x0) / wg.lambda * std::sqrt(std::fmax(wg.eps(l), 1.0)));
-        const int nx = static_cast<int>(std::fmax(nw, mn));
+        const double steps = std::fmax(nw, mn);
+        // A count beyond int (a layer or a wall window of some 1e8 wavelengths) or no
+        // number at all (a damaged mode) cannot be stepped through.
+        if (!(steps <= INT_MAX)) {
+            char msg[160];
+            std::snprintf(msg, sizeof msg,
+                          "overlap: Gaussian beam: layer %d of %g um needs %g integration steps, "
+                          "more than an int counts",
+                          l, x1 - x0, steps);
+            slabmodeerror(msg);
+        }
+        const int nx = static_cast<int>(steps);
         const Interval r(x0, x1);
         if (pol == TE) {
             s -= cnintegrate(EY, gb, HX, r, nx) + cnintegrate(HX, gb, EY, r, nx);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -357,13 +358,25 @@ SegWgStruct SegWgStruct::shrink() const
 
 SegWgStruct SegWgStruct::unwrap(double zbeg, double zend) const
 {
-    if (zbeg >= zend) structerror("SegWgStruct: unwrap: zbeg, zend");
+    // Also refuses NaN bounds.
+    if (!(zbeg < zend)) structerror("SegWgStruct: unwrap: zbeg, zend");
     // Without an inner segment there is no period to repeat.
     if (nz < 1) return *this;
 
     const double h0 = hz(0);
     const double h1 = hz(nz);
     const double L = h1 - h0;
+    // The periods that cover [zbeg, zend] and the period itself, times nz segments each,
+    // must be countable (beyond about 2^53 periods the searches below would not even end).
+    const double periods = (std::max(zend, h1) - std::min(zbeg, h0)) / L + 3.0;
+    if (!(periods * nz < 2147483647.0)) {
+        char msg[200];
+        std::snprintf(msg, sizeof msg,
+                      "SegWgStruct: unwrap: [zbeg, zend] spans %g periods of %g um, more segments "
+                      "than an int counts",
+                      periods - 3.0, L);
+        structerror(msg);
+    }
 
     // Smallest k >= 1 with h0 - k L < zbeg, and with h1 + k L > zend; the estimate
     // spares counting period by period over long distances.

@@ -314,6 +314,17 @@ TEST(BepEval, PhaseAdjustment)
 
 using BepEvalDeath = ::testing::Test;
 
+// A gap 1e11 um long in a structure 5 um wide: the default phase mesh would need more
+// points along z than an int counts; the message says to give the mesh.
+TEST(BepEvalDeath, PhaseMeshOfAVeryLongStructure)
+{
+    BepField f(beptest::gapstruct(1e11), TE, WX, 4, 1);
+    f.input(SBLEFT, Complex(1.0), 0);
+    EXPECT_EXIT(f.adjustphase(), ::testing::ExitedWithCode(1),
+                "bepfld: adjustphase: default window of .* um by 1e\\+11 um needs a mesh of 1 by "
+                ".* points, more than an int counts; give numx, numz\\.");
+}
+
 TEST(BepEvalDeath, Messages)
 {
     const SegWgStruct st = beptest::gapstruct(0.7);

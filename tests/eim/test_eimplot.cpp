@@ -477,6 +477,20 @@ TEST_F(EIModePlots, UnopenableFileOrTooFewSamplesEndTheProgram)
     EXPECT_EXIT(te.acplot(DISP, 1, 1, '0', '0'), ExitedWithCode(1), "\nveims: field: npx <= 1\\.\n");
 }
 
+// The interface lines take their point count from the window: a window without width, or
+// one so narrow that a layer's line would take more points than an int counts, ends the
+// program before the script is opened.
+TEST_F(EIModePlots, FancyPlotWindowWithoutRoomForTheLineCounts)
+{
+    EXPECT_EXIT(te.fplot(EY, Rect(0.5, -1.0, 0.5, 1.0), 10, 10, '0', '0'), ExitedWithCode(1),
+                "\nveims: EIMode: fplot: window without width or height\\.\n");
+    EXPECT_EXIT(te.fplot(EY, Rect(0.1, -1.0, 0.1 + 1e-9, 1.0), 10, 10, '0', '0'),
+                ExitedWithCode(1),
+                "\nveims: EIMode: fplot: 7\\.3e\\+09 points on an interface line of 0\\.73 um, "
+                "more than an int counts\\.\n");
+    EXPECT_FALSE(fileexists("teEy00F.m"));
+}
+
 // ---------------------------------------------------------------- under Octave
 
 TEST_F(OctaveScripts, EveryScriptRunsAndPrintsItsFigure)

@@ -172,6 +172,8 @@ TEST_F(EIModePlots, SuperpositionScriptsNamesAndRefusals)
     EXPECT_EXIT(ma.prop(amp, none, 0.85, -3, 3, 1, 0, 50, 12, '0', '2'), ExitedWithCode(1),
                 "\nveims: prop: npy <= 1\\.\n");
     EXPECT_EXIT(ma.fplot(amp, none, 2.5, DISP, 1, 14, '0', '2'), ExitedWithCode(1), "\nveims: field: npx <= 1\\.\n");
+    EXPECT_EXIT(ma.fplot(amp, none, 2.5, Rect(0.0, 0.3, 1.0, 0.3), 10, 10, '0', '2'),
+                ExitedWithCode(1), "\nveims: EIModeArray: fplot: window without width or height\\.\n");
     EXPECT_FALSE(fileexists("propSz02I.m"));
     EXPECT_FALSE(fileexists("intfSz02F.m"));
 }

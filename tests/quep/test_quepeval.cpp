@@ -206,5 +206,10 @@ TEST(QuepFieldEvaluationDeathTest, RefusedCalls)
     EXPECT_EXIT(v.adjustphase(), ::testing::ExitedWithCode(1),
                 msg("adjustphase, vM: specify a component"));
     v.adjustphase(EY);
-    SUCCEED();
+    // A window without extent along z has no mesh of about 2500 points.
+    QuepField flat = litcrossing(TE);
+    flat.cwz = Interval(0.5, 0.5);
+    EXPECT_EXIT(flat.adjustphase(EY), ::testing::ExitedWithCode(1),
+                "quepfld: adjustphase: window of .* um by 0 um has no mesh of about 2500 points; "
+                "give numx, numz\\.");
 }

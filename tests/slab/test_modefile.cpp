@@ -183,6 +183,37 @@ TEST(ModeBlockDeathTest, CountsThatDisagreeWithTheFormat)
     dies(blocktext(bad), "vectorial mode without its vectorial field map");
 }
 
+// Codes outside their enumerations (a damaged polarisation, boundary or field behaviour)
+// are refused with the name of the code.
+TEST(ModeBlockDeathTest, CodesOutsideTheirEnumerations)
+{
+    ScopedTempDir tmp;
+    const Mode m = filmmode(TE, 0);
+    const std::string text = blocktext(m);
+    const auto dies = [](const std::string& t, const char* msg) {
+        EXPECT_EXIT(readback(t), ::testing::ExitedWithCode(1),
+                    std::string("\nslamode: Mode: read: ") + msg + "\\.\n");
+    };
+    dies(withvalue(text, "pol", "2"), "polarisation 2, not 0 \\.\\. 1");
+    dies(withvalue(text, "ppt", "-1"), "propagation type -1, not 0 \\.\\. 1");
+    dies(withvalue(text, "bdt_b", "3"), "lower boundary type 3, not 0 \\.\\. 2");
+    dies(withvalue(text, "bdt_t", "7"), "upper boundary type 7, not 0 \\.\\. 2");
+    dies(withvalue(text, "cVppt", "9"), "vectorial propagation type 9, not 0 \\.\\. 1");
+    Mode bad = m;
+    bad.piece[1].bhv = static_cast<FldBhv>(2);
+    dies(blocktext(bad), "piece 1: behaviour 2, not 0 \\.\\. 1");
+    bad = m;
+    bad.piece[2].pol = static_cast<Polarization>(5);
+    dies(blocktext(bad), "piece 2: polarisation 5, not 0 \\.\\. 1");
+    // The largest legal codes (walls of the derivative kind, an evanescent mode) read back.
+    const Mode w = walled(LIMN);
+    ASSERT_EQ(w.ppt, EVANESC);
+    const Mode r = readback(blocktext(w));
+    EXPECT_EQ(r.bdt_b, LIMN);
+    EXPECT_EQ(r.bdt_t, LIMN);
+    EXPECT_EQ(r.equal(w), 1);
+}
+
 // A label whose eight characters are all set is cut to seven and terminated.
 TEST(ModeBlock, FullLabelIsTerminated)
 {

@@ -15,6 +15,7 @@
 #include "structure/beams.h"
 #include "structure/perturb.h"
 #include "tests/slab/slabref.h"
+#include "tests/slabs.h"
 
 namespace {
 
@@ -230,6 +231,19 @@ TEST(BeamOverlap, AgainstQuadrature)
     const Mode m = solve(HXS, NS, LAMBDA, TE, 0);
     const Gaussianbeam gb(TE, 0.45, 0.4, 0.0, LAMBDA, m.neff);
     EXPECT_GT(m.overlap(gb, FORW).abs(), 0.98);
+}
+
+// A mode between walls 6e8 um apart (some 4e8 wavelengths): the quadrature of the beam
+// overlap would need more steps than an int counts and stops with a message.
+TEST(BeamOverlapDeathTest, StepCountBeyondInt)
+{
+    ModeArray box;
+    freespacemodes(testslabs::slab3(1.45, 1.45, 1.0, 1.45, LAMBDA), TE, LIMD, -3e8, 3e8, 1, box, 0);
+    ASSERT_EQ(box.num, 1);
+    const Gaussianbeam gb(TE, 0.5, 0.0, 0.0, LAMBDA, 1.45);
+    EXPECT_EXIT(box(0).overlap(gb, FORW), ::testing::ExitedWithCode(1),
+                "slamode: overlap: Gaussian beam: layer 0 of 6e\\+08 um needs .* integration "
+                "steps, more than an int counts\\.");
 }
 
 TEST(PhaseShift, Errors)

@@ -426,6 +426,14 @@ TEST(SegWgStruct, UnwrapRepeatsPeriod)
     expectvec(mu.hz, {0.0, 4.0});
 
     EXPECT_EXIT(s.unwrap(2.0, 2.0), ExitedWithCode(1), msg("SegWgStruct: unwrap: zbeg, zend"));
+    EXPECT_EXIT(s.unwrap(0.0, std::nan("")), ExitedWithCode(1), msg("SegWgStruct: unwrap: zbeg, zend"));
+    // A range of some 1e300 periods: more segments than an int counts (and more periods
+    // than the covering search could step through).
+    EXPECT_EXIT(s.unwrap(0.5, 1e300), ExitedWithCode(1),
+                msg("SegWgStruct: unwrap: [zbeg, zend] spans 1e+300 periods of 1 um, more "
+                    "segments than an int counts"));
+    // A billion segments' worth stops as well, before anything is allocated.
+    EXPECT_EXIT(s.unwrap(0.0, 1.2e9), ExitedWithCode(1), "more segments than an int counts");
 }
 
 TEST(SegWgStruct, DefaultWindow)
