@@ -103,13 +103,16 @@ double pairint(const SmPiece& p, int dp, const SmPiece& q, int dq, const Interva
            + termprod(p2, q2, x0, x1);
 }
 
-// Integrals over [x0, x1] of a term times cos(cr (x - xr)) and sin(cr (x - xr)).
+// Integrals over [x0, x1] of a term, coefficient included, times cos(cr (x - xr)) and
+// sin(cr (x - xr)); 0 for a negligible coefficient (see termprod).
 void cosin(const Term& t, double cr, double xr, double x0, double x1, double& ic, double& is)
 {
+    ic = is = 0.0;
+    if (std::fabs(t.c) <= NEGLECT_FLD_CONTRIB) return;
     const Term c{1.0, BC, cr, xr};
     const Term s{1.0, BS, cr, xr};
-    ic = basicprod(t, c, x0, x1);
-    is = basicprod(t, s, x0, x1);
+    ic = t.c * basicprod(t, c, x0, x1);
+    is = t.c * basicprod(t, s, x0, x1);
 }
 
 // Integral over iv of (field or derivative / g) times exp(-i cr (x - xr)).
@@ -121,7 +124,7 @@ Complex cisint(const SmPiece& p, int der, double cr, double xr, const Interval& 
     double c1, s1, c2, s2;
     cosin(t1, cr, xr, iv.x0, iv.x1, c1, s1);
     cosin(t2, cr, xr, iv.x0, iv.x1, c2, s2);
-    return Complex(t1.c * c1 + t2.c * c2, -(t1.c * s1 + t2.c * s2));
+    return Complex(c1 + c2, -(s1 + s2));
 }
 
 // Integral over iv of (field or derivative / g) times exp(cr (x - xr)).
@@ -131,19 +134,25 @@ Complex expint(const SmPiece& p, int der, double cr, double xr, const Interval& 
     Term t1, t2;
     terms(p, der, t1, t2);
     const Term e{1.0, BE, cr, xr};
-    return Complex(t1.c * basicprod(t1, e, iv.x0, iv.x1) + t2.c * basicprod(t2, e, iv.x0, iv.x1),
-                   0.0);
+    return Complex(termprod(t1, e, iv.x0, iv.x1) + termprod(t2, e, iv.x0, iv.x1), 0.0);
 }
 
 // Integral over iv of (field or derivative / g) times exp(-i kr (x - xr)), complex kr.
 Complex cexpint(const SmPiece& p, int der, Complex kr, double xr, const Interval& iv)
 {
     if (p.bhv == HYP) {
-        // exp(g (x - xa)) = exp(-g (xa - xr)) exp(-i (kr + i g) (x - xr)) / exp(-i kr ...)
-        const double fa = p.A * std::exp(-p.g * (p.xa - xr));
-        const double fb = (der ? -p.B : p.B) * std::exp(p.g * (p.xb - xr));
-        return intcexp(kr + Complex(0.0, p.g), xr, iv.x0, iv.x1) * fa
-               + intcexp(kr - Complex(0.0, p.g), xr, iv.x0, iv.x1) * fb;
+        // exp(g (x - xa)) = exp(-g (xa - xr)) exp(-i (kr + i g) (x - xr)) / exp(-i kr ...);
+        // a negligible coefficient leaves its exponential out (see termprod).
+        Complex s(0.0, 0.0);
+        if (std::fabs(p.A) > NEGLECT_FLD_CONTRIB) {
+            const double fa = p.A * std::exp(-p.g * (p.xa - xr));
+            s += intcexp(kr + Complex(0.0, p.g), xr, iv.x0, iv.x1) * fa;
+        }
+        if (std::fabs(p.B) > NEGLECT_FLD_CONTRIB) {
+            const double fb = (der ? -p.B : p.B) * std::exp(p.g * (p.xb - xr));
+            s += intcexp(kr - Complex(0.0, p.g), xr, iv.x0, iv.x1) * fb;
+        }
+        return s;
     }
     if (p.bhv == OSC) {
         const Complex im(kr - p.g);  // the exp(+i g x) parts

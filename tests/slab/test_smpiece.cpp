@@ -289,6 +289,34 @@ TEST(Piece, IntegralsAgreeWithQuadrature)
     EXPECT_EQ(z.crintfcE(Complex(1.0, 0.2), 0.0, iv).re, 0.0);
 }
 
+// A decaying piece over 100 um, as the cover above a silicon film: its growing term has
+// the coefficient 0 and an exponential that overflows over the interval, and is left out;
+// the integrals equal those over the first 5 um (beyond, the field is below exp(-48)).
+TEST(Piece, CrossingIntegralsOfADecayingTailOverAThickLayer)
+{
+    const slabref::Quad q;
+    const SmPiece t = hyp(0.0, 1.3, 10.0);
+    Interval far, near;
+    far.x0 = near.x0 = 0.2;
+    far.x1 = 100.0;
+    near.x1 = 5.0;
+    const double cr = 3.7, xr = 0.6;
+    const Complex kr(2.9, -0.4);
+    auto cq = [&](auto f) { return q(f, near.x0, near.x1, 50); };
+    auto chk = [](Complex a, Complex b) {
+        ASSERT_TRUE(std::isfinite(a.re) && std::isfinite(a.im));
+        EXPECT_NEAR(a.re, b.re, 1e-12 * (1.0 + b.abs()));
+        EXPECT_NEAR(a.im, b.im, 1e-12 * (1.0 + b.abs()));
+    };
+    chk(t.crintfCiS(cr, xr, far), cq([&](double x) { return expi(-cr * (x - xr)) * t.bfld(x); }));
+    chk(t.crintdCiS(cr, xr, far), cq([&](double x) { return expi(-cr * (x - xr)) * t.bder(x); }));
+    chk(t.crintfExp(-cr, xr, far), Complex(cq([&](double x) { return std::exp(-cr * (x - xr)) * t.bfld(x); })));
+    chk(t.crintdExp(-cr, xr, far), Complex(cq([&](double x) { return std::exp(-cr * (x - xr)) * t.bder(x); })));
+    chk(t.crintfcE(kr, xr, far), cq([&](double x) { return expmi(kr * (x - xr)) * t.bfld(x); }));
+    chk(t.crintdcE(kr, xr, far), cq([&](double x) { return expmi(kr * (x - xr)) * t.bder(x); }));
+    EXPECT_NEAR(t.intbfq(0.2, 100.0), 1.3 * 1.3 / 20.0, 1e-15);
+}
+
 TEST(Piece, TranslateAndTextBlock)
 {
     ScopedTempDir tmp;
