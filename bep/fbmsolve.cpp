@@ -190,8 +190,10 @@ int fbmsolve(SegWgStruct st, Polarization pol, Interval cw, int Mx, int red, FBM
     if (!st(N + 1).equal(st(0))) fbmodeerror("fbmsolve: illegal structure (4)");
     if (Mx < FBNUMMXMIN) fbmodeerror("fbmsolve: Mx < FBNUMMXMIN");
     // The radiation test expands fields along z between walls at the period ends, which
-    // must lie more than 0.001 outside the inner boundaries hz[1] and hz[N-1].
-    if (FBVOPLVL > 0.0 && (st.hz(1) - st.hz(0) <= 0.001 || st.hz(N) - st.hz(N - 1) <= 0.001))
+    // must lie more than 0.001 outside the inner boundaries hz[1] and hz[N-1] (the same
+    // comparison as the spectrum between walls makes, so that no structure passes here
+    // and fails there).
+    if (FBVOPLVL > 0.0 && (st.hz(0) >= st.hz(1) - 0.001 || st.hz(N) <= st.hz(N - 1) + 0.001))
         fbmodeerror("fbmsolve: illegal structure (5): segments 1 and N must be longer than 0.001");
 
     double e_min = 1.0;

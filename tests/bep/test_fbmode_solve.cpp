@@ -346,6 +346,13 @@ TEST(FBModeSolveDeathTest, InputChecks)
     sh.hz(2) = sh.hz(3) - 0.0005;
     EXPECT_EXIT(fbmsolve(sh, TE, cw, 20, ma, 1), ::testing::ExitedWithCode(1),
                 "fbmsolve: illegal structure \\(5\\)");
+    // 0.101 - 0.1 rounds above 0.001, while the wall at 0.1 is not below 0.101 - 0.001:
+    // refused here, not inside the spectrum between walls.
+    sh = ok;
+    for (int i = 0; i <= 3; ++i) sh.hz(i) += 0.1;
+    sh.hz(1) = 0.101;
+    EXPECT_EXIT(fbmsolve(sh, TE, cw, 20, ma, 1), ::testing::ExitedWithCode(1),
+                "fbmsolve: illegal structure \\(5\\)");
 }
 
 TEST(FBModeSolve, BannerAndLogLines)
