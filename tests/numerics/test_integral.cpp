@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -700,6 +701,27 @@ TEST(IntegralDeathTest, NodeCountsBeyondIntStop)
                 "harmon_max: more than 2\\^31 extrema in the interval \\(layer too thick\\)");
     // sin(pi x) on [0, 2147483646] has 2147483647 zeros, the largest int.
     EXPECT_EQ(harmon_nodes(1.0, 0.0, PI, 0.0, 0.0, 2147483646.0), 2147483647);
+}
+
+// The sanitizer build (the one with the address sanitizer) must trap a double converted
+// to an int out of range or from NaN, the fault an unguarded count would commit; the
+// undefined-behaviour sanitizer leaves that check out unless it is asked for.
+TEST(IntegralDeathTest, SanitizerBuildTrapsFloatToIntOverflow)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto cast = [](double v) {
+        volatile double d = v;
+        volatile int n = static_cast<int>(d);
+        (void)n;
+        std::exit(0);
+    };
+    EXPECT_DEATH(cast(1.0e12), "outside the range of representable values of type 'int'");
+    EXPECT_DEATH(cast(std::nan("")), "outside the range of representable values of type 'int'");
+    EXPECT_EXIT(cast(2147483647.0), ::testing::ExitedWithCode(0), "");
+#else
+    GTEST_SKIP() << "not a sanitizer build";
+#endif
 }
 
 }  // namespace
