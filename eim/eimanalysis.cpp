@@ -67,10 +67,12 @@ Complex EIMode::phaseshift(ChWgPert p) const
 
 double EIMode::horgeovar(int l, int m) const
 {
-    if (l < 0 || m < 0 || l > wg.nx || m > wg.ny) return 0.0;
+    // The interface x = hx[l] at the top of rectangle (l, m), over the y-range of slice m;
+    // the outer slices reach to the ends of the plane.
+    if (l < 0 || m < 0 || l > wg.nx || m > wg.ny + 1) return 0.0;
     const double x = wg.hx(l);
     const double ya = (m == 0) ? XYplane.y0 : wg.hy(m - 1);
-    const double yb = wg.hy(m);
+    const double yb = (m == wg.ny + 1) ? XYplane.y1 : wg.hy(m);
     const double eb = wg.eps(l, m);
     const double ea = wg.eps(l + 1, m);
     // Each side's line integral takes its own one-sided limit at the interface: the
@@ -85,6 +87,8 @@ double EIMode::horgeovar(int l, int m) const
 
 double EIMode::vergeovar(int l, int m) const
 {
+    // The interface y = hy[m] at the right side of rectangle (l, m), over the x-range of
+    // layer l.
     if (l < 0 || m < 0 || m > wg.ny || l > wg.nx + 1) return 0.0;
     const double xa = (l == 0) ? XYplane.x0 : wg.hx(l - 1);
     const double xb = (l == wg.nx + 1) ? XYplane.x1 : wg.hx(l);
@@ -92,10 +96,9 @@ double EIMode::vergeovar(int l, int m) const
     const double el = wg.eps(l, m);
     const double er = wg.eps(l, m + 1);
     auto B = [&](int k, Fcomp c) { return verlineint(l, k, c, c, xa, xb, y + (k > m ? SIDE : -SIDE)); };
-    if (pol == TM) {
-        const double hh = recint(HY, HY, XYplane);
-        return (el - er) * k0 * k0 * 0.5 / (hh * beta) * 0.5 * (B(m + 1, HY) + B(m, HY));
-    }
+    // The same vectorial form for both polarisations, now with EY normal to the
+    // interface. (A scalar form in HY alone would weight the layers by |HY|^2 instead of
+    // |E|^2 ~ |HY|^2 / eps^2 and miss the shift of a TM mode by a first-order fraction.)
     const double b = 0.5 * (er / el) * B(m + 1, EY) + 0.5 * (el / er) * B(m, EY) +
                      0.5 * (B(m + 1, EX) + B(m, EX) + B(m + 1, EZ) + B(m, EZ));
     return k0 * Y0 / (2.0 * powerdenominator(*this)) * (el - er) * b;

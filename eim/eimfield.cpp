@@ -138,7 +138,9 @@ void EimField::solve(int variant)
     // The permittivity of merged layer l in segment s: stored permittivities as they
     // are, refractive indices squared.
     auto e = [&](int l, int s) { return special ? ml.val(l, s) : ml.val(l, s) * ml.val(l, s); };
-    const double neffq = vp.neff * vp.neff;
+    // The squared effective index of the reference mode with the sign of its betaq: an
+    // evanescent reference mode makes the first segment evanescent along z.
+    const double neffq = (vp.betaq < 0.0) ? -vp.neff * vp.neff : vp.neff * vp.neff;
     double a = 0.0;
     if (pol == TM && variant == 0) {
         for (int k = 0; k <= rs.nx + 1; ++k) a += vp.integrate(HY, HY, rs.layer(k)) / rs.eps(k);
@@ -194,7 +196,8 @@ void EimField::solve(int variant)
     auto hz = [&](int j) { return str.hz(j); };
     for (int j = 0; j < ns; ++j) {
         const double ej = epseff.n(j);
-        if (!(ej != 0.0)) eimerror(ej == 0.0 ? "effective permittivity 0" : "effective permittivity NaN");
+        if (ej == 0.0) eimerror("effective permittivity 0");
+        if (!std::isfinite(ej)) eimerror("effective permittivity not finite");
         const double g = ej * k0 * k0;
         gam(j) = std::sqrt(std::fabs(g));
         eta(j) = (pol == TM) ? 1.0 / epseff_b.n(j) : 1.0;

@@ -109,37 +109,54 @@ WgCrs ledge(double nb)
                    {{1.45, 1.45, 1.45}, {1.65, 1.65, 1.65}, {nb, 1.65, nb}, {1.0, 1.0, 1.0}});
 }
 
-TEST(EIModePerturbation, InterfaceShiftsAgreeWithResolvedModes)
+// Central difference of the fundamental beta under a shift of +-1e-4 of one mesh line of
+// g: an x-boundary (vertical false) or a y-boundary (vertical true).
+double resolvedshift(const WgCrs& g, Polarization p, bool vertical, int i)
 {
     const double d = 1e-4;
-    // TE, the film top x = hx[1] beside the rib (slices 0 and 2; slice 2 = ny+1 is not
-    // addressed, its share equals that of slice 0 by symmetry).
+    WgCrs up = g, dw = g;
+    (vertical ? up.hy(i) : up.hx(i)) += d;
+    (vertical ? dw.hy(i) : dw.hx(i)) -= d;
+    return (beta0(up, p) - beta0(dw, p)) / (2 * d);
+}
+
+TEST(EIModePerturbation, InterfaceShiftsAgreeWithResolvedModes)
+{
+    // TE, the film top x = hx[1] beside the rib (the outer slices 0 and ny+1): outside
+    // the reference slice the vertical profile stays as it is, and the estimate is the
+    // derivative of the re-solved modes.
     {
         const EIMode& m = demo(TE).mvec[0];
-        WgCrs up = demorib(), dw = demorib();
-        up.hx(1) += d;
-        dw.hx(1) -= d;
-        const double fd = (beta0(up, TE) - beta0(dw, TE)) / (2 * d);
-        EXPECT_NEAR(2 * m.horgeovar(1, 0), fd, 1e-4 * std::fabs(fd));
-        EXPECT_EQ(m.horgeovar(1, 2), 0.0);
+        const double fd = resolvedshift(demorib(), TE, false, 1);
+        EXPECT_NEAR(m.horgeovar(1, 0) + m.horgeovar(1, 2), fd, 1e-6 * std::fabs(fd));
+        EXPECT_NEAR(m.horgeovar(1, 2), m.horgeovar(1, 0), 1e-9 * m.horgeovar(1, 0));
     }
-    // TE, the rib wall y = hy[1]: the estimate converges to the re-solved modes as the
-    // index step across the wall vanishes (the normal component EY jumps by the local
-    // permittivity ratio in the estimate, by the effective one in the mode), with an
-    // error of second order in the step.
-    double rel[2];
-    const double nb[2] = {1.6, 1.625};
-    for (int k = 0; k < 2; ++k) {
-        EIModeArray ma;
-        zivaz(ledge(nb[k]), TE, ma, 1);
-        WgCrs up = ledge(nb[k]), dw = ledge(nb[k]);
-        up.hy(1) += d;
-        dw.hy(1) -= d;
-        const double fd = (beta0(up, TE) - beta0(dw, TE)) / (2 * d);
-        rel[k] = std::fabs(ma(0).vergeovar(2, 1) - fd) / fd;
+    // Where a normal field component jumps (EX across the ledge top for TM, EY across
+    // the rib wall for both), the estimate takes the jump by the local permittivity
+    // ratio and the mode by the effective one: the two converge as the index step
+    // vanishes, with an error of second order in the step.
+    struct Case {
+        Polarization p;
+        bool vertical;
+    };
+    for (const Case& c : {Case{TM, false}, Case{TE, true}, Case{TM, true}}) {
+        double rel[2];
+        const double nb[2] = {1.6, 1.625};
+        for (int k = 0; k < 2; ++k) {
+            EIModeArray ma;
+            zivaz(ledge(nb[k]), c.p, ma, 1);
+            const EIMode& m = ma(0);
+            double est = 0.0;
+            if (c.vertical)
+                for (int l = 0; l <= 3; ++l) est += m.vergeovar(l, 1);
+            else
+                est = m.horgeovar(1, 0) + m.horgeovar(1, 2);
+            const double fd = resolvedshift(ledge(nb[k]), c.p, c.vertical, 1);
+            rel[k] = std::fabs(est - fd) / fd;
+        }
+        EXPECT_LT(rel[0], 2e-3) << c.p << c.vertical;
+        EXPECT_NEAR(rel[0] / rel[1], 4.0, 0.5) << c.p << c.vertical;
     }
-    EXPECT_LT(rel[0], 3e-3);
-    EXPECT_NEAR(rel[0] / rel[1], 4.0, 1.0);
     // Mirror symmetry: the left wall moves the other way.
     for (Polarization p : {TE, TM}) {
         const EIMode& m = demo(p).mvec[0];
@@ -147,6 +164,7 @@ TEST(EIModePerturbation, InterfaceShiftsAgreeWithResolvedModes)
         EXPECT_GT(m.vergeovar(2, 1), 0.0);
         EXPECT_GT(m.horgeovar(2, 1), 0.0);
     }
+    // No interface above the top layer, none beyond the mesh.
     const EIMode& m = demo(TE).mvec[0];
     EXPECT_EQ(m.horgeovar(3, 1), 0.0);
     EXPECT_EQ(m.horgeovar(1, 3), 0.0);
@@ -158,7 +176,8 @@ TEST(EIModeOverlaps, ScalarProducts)
 {
     const EIModeArray& te = demo(TE);
     ASSERT_GE(te.num, 2);
-    for (int k = 0; k < te.num; ++k) EXPECT_NEAR(lscalprod(te.mvec[k], te.mvec[k]), 1.0, 1e-9) << k;
+    for (Polarization p : {TE, TM})
+        for (int k = 0; k < demo(p).num; ++k) EXPECT_NEAR(lscalprod(demo(p).mvec[k], demo(p).mvec[k]), 1.0, 1e-9) << p << k;
     // The symmetric fundamental and the antisymmetric first-order mode.
     EXPECT_NEAR(lscalprod(te.mvec[0], te.mvec[1]), 0.0, 1e-12);
     // Modes of different cross-sections: a shifted copy.

@@ -183,6 +183,32 @@ TEST(EimFieldSolve, Refusals)
     SegWgStruct one;
     one(0) = film(2.0, 0.4);
     EXPECT_EXIT(EimField(one, TE, LAMBDA).solve(0), ExitedWithCode(1), "\neim: solve: nz < 0, no interface\\.\n");
+    // A gap of 0.1 um between metal-like walls holds only a TE mode evanescent along z
+    // (betaq < 0): no power comes in through such a first segment.
+    const Waveguide gap = slab({0.0, 0.1}, {-20.0, 1.0, -20.0}, LAMBDA, 1);
+    EXPECT_EXIT(EimField(chain({gap, film(2.0, 0.4, 1)}, {0.0}), TE, LAMBDA).solve(0), ExitedWithCode(1),
+                "\neim: evanescent first segment\\.\n");
+    // A position that is no number fails the interface check instead of passing it.
+    const SegWgStruct nanpos = chain({film(2.0, 0.4), film(1.8, 0.3), film(2.0, 0.4)}, {0.0, std::nan("")});
+    EXPECT_EXIT(EimField(nanpos, TE, LAMBDA).solve(0), ExitedWithCode(1), "\neim: accuracy\\.\n");
+}
+
+TEST(EimFieldSolve, PermittivitiesAreTakenAsGiven)
+{
+    // The same structure given by refractive indices and by their squares with the
+    // permittivity flag: the same effective permittivities and powers.
+    for (Polarization p : {TE, TM}) {
+        for (int variant : {0, 1}) {
+            const EimField n = solved(chain({film(2.0, 0.4), film(1.8, 0.3), film(2.0, 0.4)}, {0.0, 1.1}), p, variant);
+            const EimField e =
+                solved(chain({film(2.0, 0.4, 1), film(1.8, 0.3, 1), film(2.0, 0.4, 1)}, {0.0, 1.1}), p, variant);
+            for (int s = 0; s < 3; ++s) {
+                EXPECT_NEAR(e.epseff.n(s), n.epseff.n(s), 1e-12 * n.epseff.n(s)) << p << variant << s;
+                EXPECT_NEAR(e.epseff_b.n(s), n.epseff_b.n(s), 1e-12) << p << variant << s;
+            }
+            EXPECT_NEAR(e.trans, n.trans, 1e-12);
+        }
+    }
 }
 
 // ---------------------------------------------------------------- evaluation

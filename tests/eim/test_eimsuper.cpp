@@ -166,9 +166,18 @@ TEST_F(EIModePlots, SuperpositionScriptsNamesAndRefusals)
     EXPECT_TRUE(fileexists("intfSz01F.m"));
     EXPECT_NE(readfile("intfSzplM.m").find("intfSz01F;\n"), std::string::npos);
 
+    // An empty mode set has no cross-section to draw.
     EIModeArray empty;
     EXPECT_EXIT(empty.plot(amp, none, 0, EY, MOD, DISP, 6, 7, '0', '2', 'C'), ExitedWithCode(1),
                 "\nveims: EIModeArray: plot: empty mode set\\.\n");
+    EXPECT_EXIT(empty.fplot(amp, none, 0, DISP, 6, 7, '0', '2'), ExitedWithCode(1),
+                "\nveims: EIModeArray: fplot: empty mode set\\.\n");
+    EXPECT_EXIT(empty.movie(amp, none, EY, MOD, DISP, 6, 7, 'C', 3, 0.0, 1.0), ExitedWithCode(1),
+                "\nveims: EIModeArray: movie: empty mode set\\.\n");
+    EXPECT_EXIT(empty.prop(amp, none, 0.85, -3, 3, 10, 0, 50, 12, '0', '2'), ExitedWithCode(1),
+                "\nveims: EIModeArray: prop: empty mode set\\.\n");
+    EXPECT_EXIT(empty.ioprop(ma.mvec[0], ma.mvec[0], none, 0.85, 20.0, -3, 3, 8, -5, 25, 9, '0', '2'),
+                ExitedWithCode(1), "\nveims: ioprop: empty mode set\\.\n");
     EXPECT_EXIT(ma.prop(amp, none, 0.85, -3, 3, 1, 0, 50, 12, '0', '2'), ExitedWithCode(1),
                 "\nveims: prop: npy <= 1\\.\n");
     EXPECT_EXIT(ma.fplot(amp, none, 2.5, DISP, 1, 14, '0', '2'), ExitedWithCode(1), "\nveims: field: npx <= 1\\.\n");
@@ -255,9 +264,18 @@ TEST(EIModePowerTransfer, PropagationTablesAndOrthogonalInput)
     double re, im, q;
     ASSERT_EQ(std::sscanf(s.c_str() + s.find("A^II_0 = "), "A^II_0 = %lg + i %lg,  |A|^2: %lg", &re, &im, &q), 3);
     EXPECT_LT(std::fabs(re), 1e-10);
-    EXPECT_NE(s.find("   propagating power: "), std::string::npos);
     EXPECT_NE(s.find("    A^III_0 = "), std::string::npos);
     EXPECT_EQ(s.find("A^III_1"), std::string::npos);
+    // The section is dark and nothing arrives: the printed totals show the whole input
+    // power lost.
+    const auto total = [](const std::string& log, const std::string& label) {
+        const std::size_t k = log.find("   " + label + ": ");
+        return k == std::string::npos ? -1.0 : std::atof(log.c_str() + k + label.size() + 5);
+    };
+    EXPECT_GE(total(s, "propagating power"), 0.0);
+    EXPECT_LT(total(s, "propagating power"), 1e-20);
+    EXPECT_GE(total(s, "total output power"), 0.0);
+    EXPECT_LT(total(s, "total output power"), 1e-20);
     // The full form: two input modes, three output lines for three output modes.
     EIModeArray out;
     out.add(ma.mvec[0]);
@@ -271,8 +289,7 @@ TEST(EIModePowerTransfer, PropagationTablesAndOrthogonalInput)
     EXPECT_NE(t.find("   total input power: 1\n"), std::string::npos);
     EXPECT_NE(t.find("A^III_2 = "), std::string::npos);
     // Orthonormal modes carry the input power through.
-    const std::size_t pp = t.find("propagating power: ");
-    EXPECT_NEAR(std::atof(t.c_str() + pp + 19), 1.0, 1e-8);
+    EXPECT_NEAR(total(t, "propagating power"), 1.0, 1e-8);
     EXPECT_EXIT(sec.ioprop(ma.mvec[1], ma.mvec[1], none, 0.85, 20.0, -3, 3, 8, 5, 5, 9, '0', '2'),
                 ExitedWithCode(1), "\nveims: ioprop: invalid z-range\\.\n");
     EXPECT_EXIT(sec.ioprop(ma.mvec[1], ma.mvec[1], none, 0.85, 20.0, -3, 3, 8, -5, 5, 1, '0', '2'),

@@ -1,6 +1,7 @@
 // Field viewer script of a channel mode: name, announcement, the blocks with the zero
-// parts of each polarisation and the index samples, and the viewer of the demo rib run
-// under GNU Octave with the qt toolkit on a virtual display.
+// parts of each polarisation and the index samples, and the viewers of the demo rib and
+// of a two-dimensional effective index field run under GNU Octave with the qt toolkit on
+// a virtual display.
 
 #include <sys/wait.h>
 
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "eim/eim.h"
+#include "eim/eimfield.h"
 #include "eim/zivaz.h"
 #include "matlab/matlvis.h"
 #include "structure/gengwed.h"
@@ -19,6 +21,7 @@
 #include "tests/crosssections.h"
 #include "tests/eim/demomodes.h"
 #include "tests/octavegui.h"
+#include "tests/slabs.h"
 #include "tests/testutil.h"
 
 namespace {
@@ -160,6 +163,38 @@ vwpress(fgr, 'Ex'); vwpress(fgr, '|F|^2'); vwpress(fgr, 'w');
 vwpress(fgr, 'Horizontal field section');
 )");
     EXPECT_EQ(err, "");
+}
+
+TEST_F(OctaveGui, EffectiveIndexFieldViewer)
+{
+    // A TM field through a thinner film section over 0 <= z <= 1.3.
+    SegWgStruct s(1);
+    s.hz(0) = 0.0;
+    s.hz(1) = 1.3;
+    s(0) = s(2) = testslabs::slab({0.0, 0.4}, {1.45, 2.0, 1.0}, 1.55);
+    s(1) = testslabs::slab({0.0, 0.3}, {1.45, 1.8, 1.0}, 1.55);
+    EimField f(s, TM, 1.55);
+    CaptureStderr();
+    f.solve(0);
+    f.viewer(-1.0, 1.5, -2.0, 4.0, 11, 13, '0', '2');
+    GetCapturedStderr();
+    // Row 6 is x = 0.25, column 6 is z = 0.5, inside the section's film.
+    const Complex v = f.field(HY, 0.25, 0.5);
+    char check[600];
+    std::snprintf(check, sizeof check, R"(
+fgr = vwopen('fld02A');
+global pl_cp Hy_re Hy_im Ey_re Ey_im Hx_re Hz_im n;
+assert(strcmp(pl_cp, 'H_y'), 'TM starts on H_y');
+assert(all(Ey_re(:) == 0) && all(Ey_im(:) == 0) && all(Hx_re(:) == 0) && all(Hz_im(:) == 0), 'TM: Ey, Hx, Hz vanish');
+assert(size(Hy_re), [11 13]);
+v = %.12g; w = %.12g;
+assert(abs(Hy_re(6, 6) - v) <= 5e-6 * abs(v) && abs(Hy_im(6, 6) - w) <= 5e-6 * abs(w), 'Hy sample');
+assert(n(6, 6) == 1.8 && n(6, 1) == 2.0 && n(1, 6) == 1.45, 'index map');
+vwpress(fgr, 'Ex'); vwpress(fgr, '|F|^2');
+vwpress(fgr, 'Vertical field section');
+)",
+                  v.re, v.im);
+    EXPECT_EQ(run(check), "");
 }
 
 }  // namespace
