@@ -1,7 +1,12 @@
 // Quadridirectional solver: a crossing of two identical perpendicular slab waveguides
-// with Mx = Mz modes per segment; set-up (both spectral discretisations) and block solve.
+// with Mx = Mz modes per segment; set-up (both spectral discretisations) and block solve,
+// with the rise of the peak memory during one solve.
+
+#include <malloc.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include <benchmark/benchmark.h>
 
@@ -39,6 +44,37 @@ struct Quiet
     }
 };
 
+// A line "key value kB" of /proc/self/status, in kB (-1 when missing).
+long statuskb(const char* key)
+{
+    FILE* f = fopen("/proc/self/status", "r");
+    if (f == nullptr) return -1;
+    char line[256];
+    long v = -1;
+    const size_t n = strlen(key);
+    while (fgets(line, sizeof(line), f))
+        if (strncmp(line, key, n) == 0) v = atol(line + n);
+    fclose(f);
+    return v;
+}
+
+// Rise of the peak resident memory during one solve of f, in MB: the heap's free memory
+// goes back to the system and the peak is reset to the current resident size first (glibc,
+// Linux: "5" into /proc/self/clear_refs); -1 where that is not available.
+double solvepeakmb(QuepField f)
+{
+    malloc_trim(0);
+    FILE* c = fopen("/proc/self/clear_refs", "w");
+    if (c == nullptr) return -1.0;
+    fputs("5", c);
+    fclose(c);
+    const long before = statuskb("VmRSS:");
+    f.quepsim();
+    const long peak = statuskb("VmHWM:");
+    if (before < 0 || peak < 0) return -1.0;
+    return (peak - before) / 1024.0;
+}
+
 void BM_QuepSetup(benchmark::State& state)
 {
     const int M = static_cast<int>(state.range(0));
@@ -67,6 +103,7 @@ void BM_QuepSolve(benchmark::State& state)
     }
     state.counters["T"] = t;
     state.counters["X"] = x;
+    state.counters["peak_MB"] = solvepeakmb(base);
 }
 
 }  // namespace

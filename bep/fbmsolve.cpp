@@ -228,6 +228,11 @@ int fbmsolve(SegWgStruct st, Polarization pol, Interval cw, int Mx, int red, FBM
         bfld.quepsetup(m0mbf, m0mbb, m0pff, m0pfb, T1, d0, d1, mNmbf, mNmbb, mNpff, mNpfb, TN,
                        dN, dNp, Kff, Kfb, Kbf, Kbb, Iff.data(), Ifb.data(), Ibf.data(),
                        Ibb.data(), TX.data());
+        // The outer-interface blocks and inverse overlap matrices are not read here: free
+        // them before the eigenproblem (about 24 n^2 complex numbers).
+        for (Cmatrix* x : {&m0mbf, &m0mbb, &m0pff, &m0pfb, &d0, &d1, &mNmbf, &mNmbb, &mNpff,
+                           &mNpfb, &dN, &dNp})
+            *x = Cmatrix();
 
         // Blocks of the whole period, from the left end of segment 1 (h0) to the right
         // end of segment N (hN).
