@@ -53,9 +53,10 @@ public:
 
     // Solves the structure; for TM, variant 0 takes the first form of the effective
     // permittivity, any other value the second. The structure needs at least one
-    // interface (nz >= 0). Ends the program with "no guided mode in the reference
-    // slice", "evanescent first segment", "effective permittivity 0", "effective
-    // permittivity not finite", "accuracy" or "energy conservation".
+    // interface (nz >= 0) and the wavelength of the field. Ends the program with "no
+    // guided mode in the reference slice", "evanescent first segment", "effective
+    // permittivity 0", "effective permittivity not finite", "accuracy" or "energy
+    // conservation".
     void solve(int variant);
 
     // Component cp (EX .. HZ) at (x, z); other components: "field: cp not implemented".

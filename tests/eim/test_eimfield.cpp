@@ -183,6 +183,8 @@ TEST(EimFieldSolve, Refusals)
     SegWgStruct one;
     one(0) = film(2.0, 0.4);
     EXPECT_EXIT(EimField(one, TE, LAMBDA).solve(0), ExitedWithCode(1), "\neim: solve: nz < 0, no interface\\.\n");
+    EXPECT_EXIT(EimField(chain({film(2.0, 0.4), film(1.8, 0.3)}, {0.0}), TE, 1.3).solve(0), ExitedWithCode(1),
+                "\neim: solve: lambda differs from the structure's\\.\n");
     // A gap of 0.1 um between metal-like walls holds only a TE mode evanescent along z
     // (betaq < 0): no power comes in through such a first segment.
     const Waveguide gap = slab({0.0, 0.1}, {-20.0, 1.0, -20.0}, LAMBDA, 1);
