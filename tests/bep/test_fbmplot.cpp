@@ -1,6 +1,6 @@
 // Plot scripts of Floquet-Bloch modes: the period repeated over the window in the sketch
 // and the interface sections, the linear colour map of the images, the viewer of a TM
-// mode, and the image run under GNU Octave.
+// mode, and the images, phase map, lit surface and both movies run under GNU Octave.
 
 #include <cmath>
 #include <cstdio>
@@ -110,6 +110,9 @@ TEST(OctaveScripts, BlochModeScriptsRun)
     CaptureStderr();
     m.plot(EY, REP, -1, 1.5, -0.5, 1.7, 21, 45, '0', '0');
     m.movie(-1, 1.5, -0.5, 1.7, 11, 23, 2, '0', '0');
+    m.phasemap(EY, -1, 1.5, -0.5, 1.7, 21, 45, '0', '0');
+    m.fplot(EY, -1, 1.5, -0.5, 1.7, 21, 45, '0', '0');
+    m.fmovie(-1, 1.5, -0.5, 1.7, 21, 45, 2, '0', '0');
     GetCapturedStderr();
     const double x = -1 + 12 * 2.5 / 20, z = -0.5 + 30 * 2.2 / 44;
     const double val = m.field(EY, x, z).re;
@@ -119,9 +122,11 @@ TEST(OctaveScripts, BlochModeScriptsRun)
     EXPECT_EQ(runoctaveeval("graphics_toolkit('gnuplot'); set(0, 'defaultfigurevisible', 'off'); addpath('" +
                             octavecompatdir() + "'); warning('off', 'all'); run('plrEy00I.m'); " + check),
               "");
-    EXPECT_EQ(runoctaveeval("graphics_toolkit('gnuplot'); set(0, 'defaultfigurevisible', 'off'); addpath('" +
-                            octavecompatdir() + "'); warning('off', 'all'); run('anEy00M.m');"),
-              "");
+    for (const char* f : {"anEy00M.m", "plpEy00I.m", "plfEy00F.m", "faEy00M.m"})
+        EXPECT_EQ(runoctaveeval("graphics_toolkit('gnuplot'); set(0, 'defaultfigurevisible', 'off'); addpath('" +
+                                octavecompatdir() + "'); warning('off', 'all'); run('" + f + "');"),
+                  "")
+            << f;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -228,6 +229,29 @@ TEST(FieldPlotTimes, PeriodFrameStepAndPhaseAdvance)
     EXPECT_DOUBLE_EQ(dt, T / 20);
     // One period in ntfr frames: om dt = 2 pi / ntfr (to the digits of the constants).
     EXPECT_NEAR(om * dt, TWOPI / 20, 1e-9);
+}
+
+// The frames of both movies sit at t = ti dt, ti = 0 .. ntfr - 1, and draw
+// Re f cos(om t) - Im f sin(om t): the phase advances by om dt = 2 pi / ntfr per frame and
+// the frames cover one period T = lambda / c.
+TEST_F(FieldPlotFrame, MovieFramesCoverOnePeriod)
+{
+    CaptureStderr();
+    mlout_fieldmovie(a.src, EY, -2, 2, 0, 10, 9, 11, 20, '0', '1');
+    mlout_fieldfmovie(a.src, EY, -2, 2, 0, 10, 9, 11, 20, '0', '1');
+    GetCapturedStderr();
+    for (const char* f : {"anEy01M.m", "faEy01M.m"}) {
+        const std::string t = readfile(f);
+        EXPECT_NE(t.find("for ti=0:19\n"), std::string::npos) << f;
+        const std::size_t a = t.find("   t = ti*");
+        const std::size_t c = t.find("_re*cos(");
+        ASSERT_NE(a, std::string::npos) << f;
+        ASSERT_NE(c, std::string::npos) << f;
+        const double dt = std::atof(t.c_str() + a + 10);
+        const double om = std::atof(t.c_str() + c + 8);
+        EXPECT_NEAR(20 * dt, 3.335640952 * 1.55, 1e-9) << f;
+        EXPECT_NEAR(om * dt, TWOPI / 20, 1e-9) << f;
+    }
 }
 
 TEST_F(OctaveScripts, FieldPlotFrameScriptsRun)

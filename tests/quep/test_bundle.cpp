@@ -144,6 +144,55 @@ TEST(Bundle, GaussianProfileWalksSidewaysAndLeavesOnTheRight)
     EXPECT_NEAR(b.PA(0).Pout, b.Pin, 1e-3 * b.Pin);
 }
 
+// A waveguide crossing sends the beam's power out through all four borders, guided and
+// radiated. The ports collect every propagating mode leaving on the left, right and
+// bottom; a y-z view on the top border accounts for what leaves upwards, the flux of
+// Sx = 1/2 Re(Ey Hz* - Ez Hy*) over y and z. The spectral sum is periodic in y with the
+// period 2 pi / h, over which the integral of |sum_j w_j f_j exp(-i ky_j y)|^2 is
+// (2 pi / h) sum_j w_j^2 |f_j|^2: 2 pi times the ports' weighted sum, but for the end
+// weights, whose members carry less than 1e-6 of the power.
+TEST(Bundle, PortsAndViewsAccountForTheInputPower)
+{
+    const Interval win(-1.65, 1.65);
+    const int M = 14;
+    const double pviol = 0.04;
+    testing::internal::CaptureStderr();
+    Bundle b(queptest::crossing(1.0, 1.5, 0.5, 1.0), LEFT, TE, 0, 10.0, 8.0, 0.0, 0.0, 12, 1e-4, win, M, win, M);
+    const int ny = 49, nz = 133;
+    const double ylim = 12.0;
+    ASSERT_LT(2.0 * ylim, TWOPI / (2.0 * b.Dky / b.Nky));
+    b.VA.add(View(YZ, b.str, -ylim, ylim, ny, win.x0, win.x1, nz, win.x1, 't', '0'));
+    for (CBorder bd : {LEFT, RIGHT, BOTTOM})
+        for (Polarization p : {TE, TM})
+            for (int o = 0; o < M; ++o) b.PA.add(Port(bd, p, o, 'p'));
+    b.solve(1, pviol, 0.1);
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(b.nrej, 0) << log;
+
+    double ports[3] = {0.0, 0.0, 0.0};
+    for (int l = 0; l < b.PA.num; ++l) ports[l / (2 * M)] += b.PA(l).Pout;
+    const View& v = b.VA(0);
+    const double dy = 2.0 * ylim / (ny - 1), dz = win.len() / (nz - 1);
+    double flux = 0.0;
+    for (int i = 0; i < ny; ++i)
+        for (int k = 0; k < nz; ++k) {
+            const double sx = 0.5 * ((v.ey(i, k) * v.hz(i, k).conj()).re - (v.ez(i, k) * v.hy(i, k).conj()).re);
+            flux += sx * dy * dz * ((k == 0 || k == nz - 1) ? 0.5 : 1.0);
+        }
+    const double top = flux / TWOPI;
+    // Most of the power goes straight on; the crossing arms take a few per cent.
+    EXPECT_GT(ports[1], 0.8 * b.Pin);
+    EXPECT_GT(top, 0.02 * b.Pin);
+    // Upwards and downwards alike by the mirror symmetry of the crossing, the one seen by
+    // the view, the other by the ports (the field on the border and the modal powers
+    // agree to the method's truncation).
+    EXPECT_NEAR(top, ports[2], 1e-2 * ports[2]);
+    // Every member balances within the acceptance rule, and so does their weighted sum.
+    const double out = ports[0] + ports[1] + ports[2] + top;
+    EXPECT_GT(out, (1.0 - pviol) * b.Pin);
+    EXPECT_LT(out, (1.0 + 0.5 * pviol) * b.Pin);
+}
+
 TEST(View, PlaneStructuresAndAccess)
 {
     const SegWgStruct s(queptest::crossing(1.0, 2.25));

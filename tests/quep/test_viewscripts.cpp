@@ -1,4 +1,5 @@
-// View scripts run in GNU Octave (tests labelled "scripts"; skipped without octave-cli).
+// View scripts run in GNU Octave (tests labelled "scripts"; skipped without octave-cli),
+// the view's field viewer in Octave's Qt toolkit on a virtual display.
 
 #include <cmath>
 #include <cstdio>
@@ -8,6 +9,7 @@
 
 #include "quep/bundle.h"
 #include "tests/octave.h"
+#include "tests/octavegui.h"
 #include "tests/quep/queptest.h"
 #include "tests/testutil.h"
 
@@ -60,6 +62,30 @@ TEST_F(OctaveViewScripts, ViewScriptsRun)
     EXPECT_EQ(run("yzplmEb1I.m", "assert(size(Sz), [13 9]);"), "");
     EXPECT_EQ(run("yzplWb1I.m", "assert(all(Sz(:) >= 0));"), "");
     EXPECT_EQ(run("yzanEyb1M.m"), "");
+}
+
+// The y-z viewer carries the stored components and the index of the plane: the core
+// index at x = pos, uniform along y and z.
+TEST(OctaveGui, ViewViewerOpens)
+{
+    if (!haveoctavegui()) GTEST_SKIP() << "xvfb-run or octave not on PATH";
+    ScopedTempDir tmp;
+    const View v = beamview();
+    testing::internal::CaptureStderr();
+    v.viewer();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "viewer_yz([-6 (13) 6] x [-1 (9) 1] @ 0) >> yzfldb1A.m\n");
+    char check[400];
+    std::snprintf(check, sizeof check, R"(
+fgr = vwopen('yzfldb1A');
+global Ex_re Ey_re Ey_im Hx_im n;
+assert(all(Ex_re(:) == 0), 'Ex vanishes');
+assert(size(Ey_re), [13 9]);
+v = [%.12g %.12g %.12g];
+assert(abs([Ey_re(8, 5) Ey_im(8, 5) Hx_im(3, 2)] - v) <= 5e-6 * abs(v), 'samples');
+assert(all(n(:) == 1.5), 'index map');
+)",
+                  v.ey(7, 4).re, v.ey(7, 4).im, v.hx(2, 1).im);
+    EXPECT_EQ(runoctavegui(check), "");
 }
 
 }  // namespace
