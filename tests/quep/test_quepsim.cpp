@@ -86,21 +86,30 @@ TEST(QuepSolver, SymmetricCrossingConvergesAndSplitsEquallyUpAndDown)
 }
 
 // Lorentz reciprocity for unit-power modes: the amplitude from the left guide's mode to
-// the top guide's mode equals that of the reverse path.
+// the top guide's mode equals that of the reverse path, to the truncation error of the
+// expansions. TE meets it to about 1e-5 from 40 modes on; TM, whose tangential Ex jumps at
+// the guides' faces, converges more slowly (6e-4 with 40 modes, 1e-4 with 80).
 TEST(QuepSolver, ReciprocityOfAnAsymmetricCrossing)
 {
     // Different guides along z (n 1.5, width 0.5) and along x (n 1.6).
     const Circuit c = queptest::circuit3(-0.25, 0.25, -0.2, 0.2,
                                          {{1.0, 1.6, 1.0}, {1.5, 1.6, 1.5}, {1.0, 1.6, 1.0}}, 1.0);
-    QuepField a(c, TE, W, 40, W, 40, 1);
-    a.input(LEFT, Complex(1.0), 0);
-    a.quepsim();
-    QuepField b(c, TE, W, 40, W, 40, 1);
-    b.input(TOP, Complex(1.0), 0);
-    b.quepsim();
-    const Complex lt = a.Aout(TOP, 0), tl = b.Aout(LEFT, 0);
-    EXPECT_GT(lt.abs(), 0.05);
-    EXPECT_LT((lt - tl).abs(), 1e-3) << lt.re << "+i" << lt.im << " vs " << tl.re << "+i" << tl.im;
+    // |A(left -> top) - A(top -> left)| with M modes in both fields.
+    auto mismatch = [&c](Polarization p, int M) {
+        QuepField a(c, p, W, M, W, M, 1);
+        a.input(LEFT, Complex(1.0), 0);
+        a.quepsim();
+        QuepField b(c, p, W, M, W, M, 1);
+        b.input(TOP, Complex(1.0), 0);
+        b.quepsim();
+        const Complex lt = a.Aout(TOP, 0), tl = b.Aout(LEFT, 0);
+        EXPECT_GT(lt.abs(), 0.05) << p << " " << M;
+        return (lt - tl).abs();
+    };
+    EXPECT_LT(mismatch(TE, 40), 1e-4);
+    const double tm40 = mismatch(TM, 40), tm80 = mismatch(TM, 80);
+    EXPECT_LT(tm40, 1e-3);
+    EXPECT_LT(tm80, 0.5 * tm40);
 }
 
 // An index step of the guide inside the window (1.5 to 1.55 over 1 um): the bidirectional
@@ -125,8 +134,10 @@ TEST(QuepSolver, WeakStepAgreesWithTheBidirectionalSolver)
     const Mode& m = b(0)(0);
     const Complex e2 = m.efac(FORW, 0.55) * m.efac(FORW, 0.55);
     const Complex tb = b.Aout(SBRIGHT, 0) * e2, rb = b.Aout(SBLEFT, 0) * e2;
-    EXPECT_LT((q.Aout(RIGHT, 0) - tb).abs(), 1e-3);
-    EXPECT_LT((q.Aout(LEFT, 0) - rb).abs(), 1e-3);
+    // The two agree to about 1.5e-4, the same from 20 to 60 modes: what remains is the
+    // difference of the two truncations of the radiation (walls against window).
+    EXPECT_LT((q.Aout(RIGHT, 0) - tb).abs(), 5e-4);
+    EXPECT_LT((q.Aout(LEFT, 0) - rb).abs(), 5e-4);
     EXPECT_GT(rb.abs(), 1e-2);
 }
 
