@@ -76,10 +76,11 @@ struct Transverse {
     }
 };
 
-Complex superposed(const EIModeArray& ma, const std::vector<Complex>& a, Fcomp cp, double x, double y)
+// t: scratch storage of the transverse components for SZ, reused from point to point.
+Complex superposed(const EIModeArray& ma, const std::vector<Complex>& a, Fcomp cp, double x, double y,
+                   Transverse& t)
 {
     if (cp == SZ) {
-        Transverse t;
         t.eval(ma, x, y);
         return Complex(t.sz(a), 0.0);
     }
@@ -135,7 +136,8 @@ void cutext(char* name)
 
 Complex EIModeArray::field(Cvector amp, Cvector pert, Fcomp cp, double x, double y, double z) const
 {
-    return superposed(*this, zamplitudes(*this, amp, pert, z), cp, x, y);
+    Transverse t;
+    return superposed(*this, zamplitudes(*this, amp, pert, z), cp, x, y, t);
 }
 
 Dmatrix EIModeArray::field(Cvector amp, Cvector pert, double z, Rect disp, int npx, int npy, Fcomp cp,
@@ -145,11 +147,12 @@ Dmatrix EIModeArray::field(Cvector amp, Cvector pert, double z, Rect disp, int n
     if (npy < 2) eimodeerror("field: npy <= 1");
     const std::vector<Complex> a = zamplitudes(*this, amp, pert, z);
     Dmatrix f(npx, npy);
+    Transverse t;
     for (int i = 0; i < npx; ++i) {
         const double x = disp.x0 + i * (disp.x1 - disp.x0) / (npx - 1);
         for (int j = 0; j < npy; ++j) {
             const double y = disp.y0 + j * (disp.y1 - disp.y0) / (npy - 1);
-            f(i, j) = realise(superposed(*this, a, cp, x, y), foa);
+            f(i, j) = realise(superposed(*this, a, cp, x, y, t), foa);
         }
     }
     return f;
@@ -161,10 +164,11 @@ Dvector EIModeArray::field(Cvector amp, Cvector pert, double z, Fcomp cp, Afo fo
     if (nump < 2) eimodeerror("field: nump <= 1");
     const std::vector<Complex> a = zamplitudes(*this, amp, pert, z);
     Dvector f(nump);
+    Transverse t;
     for (int k = 0; k < nump; ++k) {
         const double x = x0 + k * (x1 - x0) / (nump - 1);
         const double y = y0 + k * (y1 - y0) / (nump - 1);
-        f(k) = realise(superposed(*this, a, cp, x, y), foa);
+        f(k) = realise(superposed(*this, a, cp, x, y, t), foa);
     }
     return f;
 }
