@@ -115,9 +115,8 @@ BENCHMARK(BM_QuepSolve)->Arg(20)->Arg(40)->Arg(60)->Arg(80)->Unit(benchmark::kMi
 
 namespace {
 
-// A bundle of 30 members (Nky = 29) on a straight guide: each member one oblique
-// vectorial solve with 10 modes per polarisation and field, summed on a y-z view.
-void BM_Bundle30(benchmark::State& state)
+// Straight guide along z: core 1.5 of width 0.5 um in air, lambda = 1 um.
+Circuit straightguide()
 {
     Circuit c(1, 1);
     c.hx(0) = -0.25;
@@ -131,6 +130,14 @@ void BM_Bundle30(benchmark::State& state)
         c.n(1, m) = 1.5;
         c.n(2, m) = 1.0;
     }
+    return c;
+}
+
+// A bundle of 30 members (Nky = 29) on a straight guide: each member one oblique
+// vectorial solve with 10 modes per polarisation and field, summed on a y-z view.
+void BM_Bundle30(benchmark::State& state)
+{
+    const Circuit c = straightguide();
     Quiet q;
     for (auto _ : state) {
         Bundle b(c, LEFT, TE, 0, 10.0, 8.0, 0.0, 0.0, 29, 1e-4, W, 10, W, 10);
@@ -140,6 +147,23 @@ void BM_Bundle30(benchmark::State& state)
     }
 }
 
+// The same bundle summed on a y-z view of 49 x 61 points and an x-y view of 31 x 49
+// points, the views filled on 1 or 4 threads (wall-clock time).
+void BM_Bundle30Views(benchmark::State& state)
+{
+    const Circuit c = straightguide();
+    Quiet q;
+    for (auto _ : state) {
+        Bundle b(c, LEFT, TE, 0, 10.0, 8.0, 0.0, 0.0, 29, 1e-4, W, 10, W, 10);
+        b.nthr = static_cast<int>(state.range(0));
+        b.VA.add(View(YZ, b.str, -12.0, 12.0, 49, -1.5, 1.5, 61, 0.0, 'b', '0'));
+        b.VA.add(View(XY, b.str, -1.5, 1.5, 31, -12.0, 12.0, 49, 1.0, 'b', '1'));
+        b.solve(1, 0.05, 0.1);
+        benchmark::DoNotOptimize(b.Pin);
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_Bundle30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bundle30Views)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);

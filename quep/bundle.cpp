@@ -3,6 +3,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <thread>
+#include <vector>
 
 #include "numerics/physconst.h"
 #include "quep/bundle.h"
@@ -60,6 +63,7 @@ void Bundle::setup(const SegWgStruct& rc, CBorder bdr, Polarization p, int o, do
     ky = 0.0;
     Pin = 0.0;
     nrej = 0;
+    nthr = 4;
 
     ModeArray ma;
     modeanalysis(str(0), pol, ma, 1);
@@ -132,12 +136,53 @@ Complex Bundle::spfld(Fcomp cp, double x, double y, double z) const
     return qfld.field(cp, x, z) * Complex(std::cos(ph), std::sin(ph));
 }
 
+namespace {
+
+// Adds wj times the six components of the member being solved at the mesh points
+// p0 .. p1 - 1 of view w (point p is vertical index p / ha_N, horizontal index
+// p % ha_N).
+void addpoints(const Bundle& b, View& w, double wj, int p0, int p1)
+{
+    const Fcomp comps[6] = {EX, EY, EZ, HX, HY, HZ};
+    for (int p = p0; p < p1; ++p) {
+        const int i = p / w.ha_N, k = p % w.ha_N;
+        const double v = w.va_beg + i * (w.va_end - w.va_beg) / (w.va_N - 1);
+        const double hv = w.ha_beg + k * (w.ha_end - w.ha_beg) / (w.ha_N - 1);
+        double x = 0.0, y = 0.0, z = 0.0;
+        w.trf(v, hv, x, y, z);
+        for (Fcomp cp : comps) (*w.comp(cp))(i, k) += b.spfld(cp, x, y, z) * wj;
+    }
+}
+
+// Below this many mesh points a view is summed on the calling thread alone.
+const int THREADEDVIEW = 1000;
+
+}  // namespace
+
+void Bundle::accumulate(View& w, double wj) const
+{
+    // Every mesh point is summed by one thread, member after member, so the sums do not
+    // depend on how the points are shared out.
+    const int np = w.va_N * w.ha_N;
+    const int nt = (nthr < 1 || np < THREADEDVIEW) ? 1 : nthr;
+    if (nt == 1) {
+        addpoints(*this, w, wj, 0, np);
+        return;
+    }
+    std::vector<std::thread> t;
+    t.reserve(nt - 1);
+    for (int r = 1; r < nt; ++r)
+        t.emplace_back(addpoints, std::cref(*this), std::ref(w), wj, static_cast<int>(static_cast<long>(np) * r / nt),
+                       static_cast<int>(static_cast<long>(np) * (r + 1) / nt));
+    addpoints(*this, w, wj, 0, np / nt);
+    for (std::thread& th : t) th.join();
+}
+
 void Bundle::solve(int numtr, double pviol, double bshift)
 {
     if (Nky <= 6) bundleerror("Nky too small");
     const double h = 2.0 * Dky / Nky;
     const double kn = k0 * Nin;
-    const Fcomp comps[6] = {EX, EY, EZ, HX, HY, HZ};
     for (int j = 0; j <= Nky; ++j) {
         ky = ky0 - Dky + j * h;
         const double theta = degrees(std::asin(ky / kn));
@@ -156,18 +201,7 @@ void Bundle::solve(int numtr, double pviol, double bshift)
         if (!succ) ++nrej;
 
         const double wj = weight(j);
-        for (int l = 0; l < VA.num; ++l) {
-            View& w = VA(l);
-            for (int i = 0; i < w.va_N; ++i) {
-                const double v = w.va_beg + i * (w.va_end - w.va_beg) / (w.va_N - 1);
-                for (int k = 0; k < w.ha_N; ++k) {
-                    const double hv = w.ha_beg + k * (w.ha_end - w.ha_beg) / (w.ha_N - 1);
-                    double x = 0.0, y = 0.0, z = 0.0;
-                    w.trf(v, hv, x, y, z);
-                    for (Fcomp cp : comps) (*w.comp(cp))(i, k) += spfld(cp, x, y, z) * wj;
-                }
-            }
-        }
+        for (int l = 0; l < VA.num; ++l) accumulate(VA(l), wj);
         Pin += wj * qfld.Pin(entry);
         for (int l = 0; l < PA.num; ++l) {
             Port& p = PA(l);

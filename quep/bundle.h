@@ -128,6 +128,8 @@ public:
     double ky;            // wavenumber of the member being solved
     QuepField qfld;       // the member being solved
     int nrej;             // members whose trial solve was rejected (summed in all the same)
+    int nthr;             // threads that add a member to a view of 1000 points or more (4);
+                          // the sums are the same bits for any count
 
     // Structure rc, entry border bdr (LEFT only), mode p, o of segment 0, central angle
     // t, full width w along y, beam centre y0 = fcy and focus z0 = fcz, na quadrature
@@ -144,6 +146,9 @@ public:
 
     // Field of the member being solved at (x, y, z): qfld.field(cp, x, z) exp(-i ky (y - y0)).
     Complex spfld(Fcomp cp, double x, double y, double z) const;
+
+    // Adds wj times the member being solved to every mesh point of view w.
+    void accumulate(View& w, double wj) const;
 
     // Quadrature weight of member j: h (3/8, 7/6, 23/24, 1, ..., 1, 23/24, 7/6, 3/8).
     double weight(int j) const;

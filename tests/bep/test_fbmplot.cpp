@@ -100,6 +100,22 @@ TEST_F(BlochScripts, PeriodsColourMapAndViewer)
     EXPECT_EQ(v.find("Hy = zeros(numx, numz);"), std::string::npos);
 }
 
+// A mesh of fewer than two points or an empty or reversed window is refused before the
+// console line, so that no partial script is left behind.
+TEST_F(BlochScripts, BadWindowsAreRefusedBeforeAnyFile)
+{
+    const FBMode& m = guided(TE);
+    EXPECT_EXIT(m.plot(EY, MOD, -1, 1.5, -0.5, 1.7, 1, 45, '0', '1'), ::testing::ExitedWithCode(1),
+                "\nfbmode: discretized field: npx, npz\\.\n");
+    EXPECT_EXIT(m.fmovie(-1, 1.5, 1.7, -0.5, 21, 45, 4, '0', '1'), ::testing::ExitedWithCode(1),
+                "\nfbmode: fmovie: empty window\\.\n");
+    EXPECT_EXIT(m.viewer(1.5, 1.5, -0.5, 1.7, 21, 45, '0', '1'), ::testing::ExitedWithCode(1),
+                "\nfbmode: viewer: empty window\\.\n");
+    EXPECT_FALSE(fileexists("plmEy01I.m"));
+    EXPECT_FALSE(fileexists("faEy01M.m"));
+    EXPECT_FALSE(fileexists("fld01A.m"));
+}
+
 // A plain test (no fixture), so that the script tests of every file of the folder share
 // the suite.
 TEST(OctaveScripts, BlochModeScriptsRun)

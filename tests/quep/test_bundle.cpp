@@ -193,6 +193,33 @@ TEST(Bundle, PortsAndViewsAccountForTheInputPower)
     EXPECT_LT(out, (1.0 + 0.5 * pviol) * b.Pin);
 }
 
+// The members are added to large views on several threads, each mesh point by one
+// thread in member order: the sums and the log are those of one thread, bit for bit.
+TEST(Bundle, ViewSumsDoNotDependOnTheThreadCount)
+{
+    std::string log[2];
+    View w[2];
+    for (int r = 0; r < 2; ++r) {
+        Bundle b = straightbundle(10.0, 4.0, 7, 0.01, 2);
+        b.nthr = r == 0 ? 1 : 4;
+        b.VA.add(View(XY, b.str, -1.5, 1.5, 25, -6.0, 6.0, 41, 0.3, 'x', '0'));
+        testing::internal::CaptureStderr();
+        b.solve(1, 0.1, 0.1);
+        log[r] = testing::internal::GetCapturedStderr();
+        w[r] = b.VA(0);
+    }
+    EXPECT_EQ(log[1], log[0]);
+    for (Fcomp cp : {EX, EY, EZ, HX, HY, HZ}) {
+        const Cmatrix &a = *w[0].comp(cp), &b = *w[1].comp(cp);
+        ASSERT_EQ(a.r * a.c, 25 * 41);
+        int same = 0;
+        for (int i = 0; i < a.r; ++i)
+            for (int k = 0; k < a.c; ++k) same += (a(i, k).re == b(i, k).re && a(i, k).im == b(i, k).im);
+        EXPECT_EQ(same, a.r * a.c) << cpchr(cp);
+    }
+    EXPECT_GT(w[0].ey.max(), 0.0);
+}
+
 TEST(View, PlaneStructuresAndAccess)
 {
     const SegWgStruct s(queptest::crossing(1.0, 2.25));
