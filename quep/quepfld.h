@@ -150,7 +150,12 @@ public:
     // (1 - pviol) P_in < P_out < (1 + 0.5 pviol) P_in and the solution is finite.
     int quepsim(double pviol);
     // Up to numtr trials; after a rejection the windows are moved by multiples of
-    // bshift times their lengths, the field rebuilt and the inputs applied again.
+    // bshift times their lengths, the field rebuilt and the inputs applied again: the
+    // incoming waves as they were at entry, projected onto the port modes of the rebuilt
+    // field and carried from the entry window edges to its edges. An entry wave with an
+    // amplitude on a non-propagating mode cannot be carried over and ends the program
+    // ("quepsim_s: input in a non-propagating mode, no retry"). Returns 1 as soon as a
+    // trial is accepted, 0 when none is (the last rejected solution stays in place).
     int quepsim_s(int numtr, double pviol, double bshift);
 
     // ------------------------------------------------------------ evaluation
