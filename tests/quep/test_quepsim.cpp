@@ -237,6 +237,41 @@ TEST(QuepSolverTrials, VectorialRetryKeepsTheModeCounts)
     EXPECT_NE(q.QF_vM, 0);
 }
 
+// A vectorial retry on moved windows (the bundles solve their members so) carries the
+// TE- and TM-based guided inputs over as well: the result is that of a direct solve on
+// the new windows with the same waves, for every component.
+TEST(QuepSolverTrials, VectorialShiftedRetryCarriesTheGuidedInputs)
+{
+    const Circuit c = queptest::crossing();
+    const double k0 = 6.283185307179586;
+    const int M = 16;
+    const Complex ky(0.3 * k0);
+    QuepField a(c, ky, W, M, W, M, 1);
+    a.input(LEFT, Complex(1.0), 0);
+    a.input(LEFT, Complex(0.0, 0.5), M);  // TM-based mode of order 0
+    a.input(BOTTOM, Complex(0.3, 0.2), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(a.quepsim_s(2, 0.0, 0.1), 0);
+    ASSERT_NEAR(a.cwx.x0, -1.98, 1e-12);
+    // The same waves given on the new windows, referenced 0.33 um further out.
+    QuepField d(c, ky, a.cwx, M, a.cwz, M, 1);
+    d.input(LEFT, d.modes(LEFT)(0).efac(FORW, -0.33), 0);
+    d.input(LEFT, Complex(0.0, 0.5) * d.modes(LEFT)(M).efac(FORW, -0.33), M);
+    d.input(BOTTOM, Complex(0.3, 0.2) * d.modes(BOTTOM)(0).efac(FORW, -0.33), 0);
+    d.quepsim();
+    testing::internal::GetCapturedStderr();
+    const double pts[][2] = {{0.0, 0.0}, {0.8, -0.6}, {-1.1, 1.2}, {0.0, 1.3}, {1.4, 0.1}};
+    for (Fcomp cp : {EX, EY, EZ, HX, HY, HZ}) {
+        double fmax = 0.0, dmax = 0.0;
+        for (const auto& p : pts) {
+            const Complex fa = a.field(cp, p[0], p[1]), fd = d.field(cp, p[0], p[1]);
+            fmax = std::fmax(fmax, fd.abs());
+            dmax = std::fmax(dmax, (fa - fd).abs());
+        }
+        EXPECT_LT(dmax, 1e-4 * fmax) << "component " << cp;
+    }
+}
+
 // A retry on moved windows keeps the incoming waves as they were given: each enters the
 // rebuilt field as the same wave, projected onto the new port modes and carried from the
 // entry edge to the new edge. Box modes of the old windows are not box modes of the new
