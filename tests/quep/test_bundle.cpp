@@ -1,7 +1,11 @@
 // Beam bundles, views and ports: the spectral quadrature, the input power against its
 // closed form, the Gaussian profile and the sideways walk of the beam, port powers.
 
+#include <sys/stat.h>
+
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -55,6 +59,39 @@ TEST(Bundle, SpectralRangeAndWeights)
     double m3 = 0.0;
     for (int j = 0; j <= 7; ++j) m3 += b.weight(j) * std::pow(j * h, 3);
     EXPECT_NEAR(m3, std::pow(2.0 * b.Dky, 4) / 4.0, 1e-11);
+}
+
+// At normal incidence the spectrum is centred on ky = 0: the listing shows the symmetric
+// range and the members at -ky and +ky enter at opposite angles with equal weights.
+TEST(Bundle, NormalIncidenceListingAndMirroredMembers)
+{
+    testing::internal::CaptureStderr();
+    Bundle b(queptest::straight(1.0, 1.5, 0.5, 1.0), LEFT, TE, 0, 0.0, 4.0, 0.5, -1.0, 7, 0.01,
+             Interval(-1.65, 1.65), 2, Interval(-1.65, 1.65), 2);
+    const std::string head = testing::internal::GetCapturedStderr();
+    char line[400];
+    std::snprintf(line, sizeof line,
+                  "\n------------- zOVUR-bundle ----------------------------------------- '14 ---\n"
+                  "in: TE0  N = %g  y0 = 0.5 mum  z0 = -1 mum\nwidth_y = 4 mum  width_cr = 4 mum\n"
+                  "theta0 = 0^o  ky0 = 0 /mum\nky /mum: [%g :: -1 : 0 : 1 :: %g]_7\n",
+                  b.Nin, -b.Dky, b.Dky);
+    EXPECT_EQ(head.rfind(line, 0), 0u) << head;
+    EXPECT_NE(head.find("lambda =  1 mum  k0 = 6.28319 /mum\n"), std::string::npos) << head;
+    EXPECT_NE(head.find("layer 1:     1.5     1.5     1.5  \n"), std::string::npos) << head;
+    testing::internal::CaptureStderr();
+    b.solve(1, 0.1, 0.1);
+    const std::string log = testing::internal::GetCapturedStderr();
+    for (int j = 0; j <= 3; ++j) {
+        EXPECT_EQ(b.weight(j), b.weight(7 - j));
+        auto theta = [&](int m) {
+            const std::string tag = "\n[" + std::to_string(m) + "] theta = ";
+            const std::size_t p = log.find(tag);
+            EXPECT_NE(p, std::string::npos) << m;
+            return std::atof(log.c_str() + p + tag.size());
+        };
+        EXPECT_NEAR(theta(j), -theta(7 - j), 1e-4 * std::fabs(theta(j))) << j;
+        EXPECT_LT(theta(j), 0.0);
+    }
 }
 
 TEST(BundleDeathTest, RefusedSetUps)
@@ -303,4 +340,7 @@ TEST(ViewDeathTest, WritersNameTheirFilesAndRefuseBadComponents)
     EXPECT_EXIT(v.movie(ER, 10), ::testing::ExitedWithCode(1), bmsg("View::movie: cp"));
     EXPECT_FALSE(fileexists("xzanEra1M.m"));
     EXPECT_EXIT(v.plot(static_cast<FSid>(7)), ::testing::ExitedWithCode(1), bmsg("plot, FSid?"));
+    // A script that cannot be opened ends the program with its name.
+    ASSERT_EQ(mkdir("xzplfEya1I.m", 0755), 0);
+    EXPECT_EXIT(v.plot(EY, ORG), ::testing::ExitedWithCode(1), bmsg("View::plot: cannot open xzplfEya1I.m"));
 }
