@@ -71,6 +71,29 @@ TEST(FBModeSolve, UniformGuideGivesTheFoldedSlabModes)
     }
 }
 
+// A period of exactly one wavelength of the fundamental slab mode puts its Bloch
+// eigenvalues, forward and backward, on l = 1: beta = 0 is no guided Bloch mode and both
+// are dropped; the first-order mode stays, once in each direction.
+TEST(FBModeSolve, BlochEigenvalueOneIsNeverKept)
+{
+    const double lambda = 1.55, t = 1.0;
+    const Waveguide w = film(t, lambda);
+    ModeArray slab;
+    ASSERT_EQ(modeanalysis(w, TE, slab, 1), 2);
+    const double L = TWOPI / slab(0).beta;
+    FBModeArray ma;
+    std::string log;
+    quietsolve(period(w, w, 0.4 * L, 0.6 * L), TE, Interval(-4.0, t + 4.0), 30, ma, &log);
+    ASSERT_EQ(ma.num, 2) << log;
+    // The forward mode (power +1) at the folded +beta_1, the backward one at -beta_1.
+    for (int i = 0; i < ma.num; ++i) {
+        const double p = ma(i).power();
+        EXPECT_NEAR(std::fabs(p), 1.0, 1e-10);
+        EXPECT_NEAR(ma(i).beta, fold(p > 0.0 ? slab(1).beta : -slab(1).beta, L), 1e-8);
+    }
+    EXPECT_LT(ma(0).power() * ma(1).power(), 0.0);
+}
+
 // The radiation test expands along z in the propagating modes of a spectrum between walls.
 TEST(FBModeSolve, RestrictToPropagatingModesKeepsTheirOrder)
 {
