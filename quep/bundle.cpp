@@ -138,19 +138,51 @@ Complex Bundle::spfld(Fcomp cp, double x, double y, double z) const
 
 namespace {
 
+// The six components of the member being solved at (x, y, z), times wj: the horizontal
+// field at (x, z) and the vertical one at the swapped point (z, x), each evaluated once
+// for all six components (one pair of propagation factors per mode), put together as
+// QuepField::field does, times exp(-i ky (y - y0)).
+void memberfield(const Bundle& b, double x, double y, double z, double wj, Complex f[6])
+{
+    const QuepField& q = b.qfld;
+    Complex hex, hey, hez, hhx, hhy, hhz, vex, vey, vez, vhx, vhy, vhz;
+    q.h.emfield(x, z, hex, hey, hez, hhx, hhy, hhz);
+    q.v.emfield(z, x, vex, vey, vez, vhx, vhy, vhz);
+    if (q.QF_vM != 0) {
+        f[0] = hex - vez;
+        f[1] = hey - vey;
+        f[2] = hez - vex;
+        f[3] = hhx + vhz;
+        f[4] = hhy + vhy;
+        f[5] = hhz + vhx;
+    } else {
+        f[0] = hex - vez;
+        f[1] = hey + vey;
+        f[2] = hez - vex;
+        f[3] = hhx - vhz;
+        f[4] = hhy + vhy;
+        f[5] = hhz - vhx;
+    }
+    const double ph = -b.ky * (y - b.y0);
+    const Complex e = Complex(std::cos(ph), std::sin(ph)) * wj;
+    for (int c = 0; c < 6; ++c) f[c] = f[c] * e;
+}
+
 // Adds wj times the six components of the member being solved at the mesh points
 // p0 .. p1 - 1 of view w (point p is vertical index p / ha_N, horizontal index
 // p % ha_N).
 void addpoints(const Bundle& b, View& w, double wj, int p0, int p1)
 {
-    const Fcomp comps[6] = {EX, EY, EZ, HX, HY, HZ};
+    Cmatrix* m[6] = {&w.ex, &w.ey, &w.ez, &w.hx, &w.hy, &w.hz};
+    Complex f[6];
     for (int p = p0; p < p1; ++p) {
         const int i = p / w.ha_N, k = p % w.ha_N;
         const double v = w.va_beg + i * (w.va_end - w.va_beg) / (w.va_N - 1);
         const double hv = w.ha_beg + k * (w.ha_end - w.ha_beg) / (w.ha_N - 1);
         double x = 0.0, y = 0.0, z = 0.0;
         w.trf(v, hv, x, y, z);
-        for (Fcomp cp : comps) (*w.comp(cp))(i, k) += b.spfld(cp, x, y, z) * wj;
+        memberfield(b, x, y, z, wj, f);
+        for (int c = 0; c < 6; ++c) (*m[c])(i, k) += f[c];
     }
 }
 

@@ -230,6 +230,42 @@ TEST(Bundle, PortsAndViewsAccountForTheInputPower)
     EXPECT_LT(out, (1.0 + 0.5 * pviol) * b.Pin);
 }
 
+// A member is added to a view as spfld times its weight, component by component, with
+// both the horizontal and the vertical field of a crossing and the phase along y.
+TEST(Bundle, ViewsReceiveTheMembersField)
+{
+    testing::internal::CaptureStderr();
+    Bundle b(queptest::crossing(1.0, 1.5, 0.5, 1.0), LEFT, TE, 0, 10.0, 4.0, 0.5, 0.0, 7, 0.01,
+             Interval(-1.65, 1.65), 4, Interval(-1.65, 1.65), 4);
+    const double theta = 12.0;
+    b.ky = b.k0 * b.Nin * std::sin(theta * PI / 180.0);
+    b.qfld = QuepField(b.str, LEFT, TE, 0, Complex(0.8, 0.3), theta, b.cwx, 4, b.cwz, 4);
+    b.qfld.quepsim();
+    testing::internal::GetCapturedStderr();
+    ASSERT_NE(b.qfld.QF_vM, 0);
+    const double wj = 0.7;
+    for (Vtype t : {XZ, XY}) {
+        View w(t, b.str, -1.5, 1.5, 7, -1.5, 1.5, 9, 0.1, 'c', '0');
+        w.ey(2, 3) = Complex(1.0, -2.0);
+        const Complex before = w.ey(2, 3);
+        b.accumulate(w, wj);
+        for (int i = 0; i < w.va_N; ++i)
+            for (int k = 0; k < w.ha_N; ++k) {
+                double x, y, z;
+                w.trf(-1.5 + 0.5 * i, -1.5 + 3.0 * k / 8, x, y, z);
+                for (Fcomp cp : {EX, EY, EZ, HX, HY, HZ}) {
+                    Complex ref = b.spfld(cp, x, y, z) * wj;
+                    if (cp == EY && i == 2 && k == 3) ref = ref + before;
+                    const Complex got = (*w.comp(cp))(i, k);
+                    EXPECT_NEAR(got.re, ref.re, 1e-12 * (1.0 + ref.abs())) << t << cpchr(cp) << i << k;
+                    EXPECT_NEAR(got.im, ref.im, 1e-12 * (1.0 + ref.abs())) << t << cpchr(cp) << i << k;
+                }
+            }
+    }
+    // The vertical field carries the light scattered into the arms of the crossing.
+    EXPECT_GT(b.qfld.v.field(EY, 1.0, 0.0).abs(), 1e-3);
+}
+
 // The members are added to large views on several threads, each mesh point by one
 // thread in member order: the sums and the log are those of one thread, bit for bit.
 TEST(Bundle, ViewSumsDoNotDependOnTheThreadCount)
