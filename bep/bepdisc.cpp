@@ -78,6 +78,21 @@ BepField::BepField(SegWgStruct rc, Polarization p, Interval wx, int Mx) : BepFie
     setup(rc.circuit(), 1, p, wx, Mx, 0);
 }
 
+// The mode set of every segment 0 .. nz+1: spectrum(i) computes it for the first of
+// equal slabs, the later ones take a copy.
+template <class F>
+static void eachdistinct(const SegWgStruct& s, ModeArray* marr, F spectrum)
+{
+    for (int i = 0; i <= s.nz + 1; ++i) {
+        int j = 0;
+        while (j < i && !s(j).equal(s(i))) ++j;
+        if (j < i)
+            marr[i] = marr[j];
+        else
+            spectrum(i);
+    }
+}
+
 // Zero incoming amplitudes at both outer ports, then the derived fields.
 static void zeroinputs(BepField& f)
 {
@@ -92,16 +107,10 @@ void BepField::discretize(Polarization p, Interval cw, int Mx, int quiet)
     if (cleared()) bepfielderror("discretize: SegWgStruct cleared");
     if (nums != s.nz + 2) bepfielderror("discretize: structure mismatch");
     if (quiet != 1) std::fprintf(stderr, "SpecDisc: ");
-    for (int i = 0; i <= s.nz + 1; ++i) {
-        int j = 0;
-        while (j < i && !s(j).equal(s(i))) ++j;
-        if (j < i) {
-            marr[i] = marr[j];
-            continue;
-        }
+    eachdistinct(s, marr, [&](int i) {
         modespectrum(s(i), p, cw, Mx, marr[i], 1);
         if (quiet != 1) std::fprintf(stderr, ".");
-    }
+    });
     if (quiet != 1) std::fprintf(stderr, " Ok.\n");
     zeroinputs(*this);
 }
@@ -119,13 +128,7 @@ void BepField::discretize(Complex ky, int type, Interval cw, int Mx, int quiet)
     if (cleared()) bepfielderror("discretize: SegWgStruct cleared");
     if (nums != s.nz + 2) bepfielderror("discretize: structure mismatch");
     if (quiet != 1) std::fprintf(stderr, "SpecDisc (vM):");
-    for (int i = 0; i <= s.nz + 1; ++i) {
-        int j = 0;
-        while (j < i && !s(j).equal(s(i))) ++j;
-        if (j < i) {
-            marr[i] = marr[j];
-            continue;
-        }
+    eachdistinct(s, marr, [&](int i) {
         if (type != 0 && type != 1) bepfielderror("discretize, ky: type");
         // Complementary walls: the TE principal component Ey and the TM principal
         // component Hy vanish (LIMD) or have vanishing derivative (LIMN) on opposite sets
@@ -140,7 +143,7 @@ void BepField::discretize(Complex ky, int type, Interval cw, int Mx, int quiet)
         if (quiet != 1) std::fprintf(stderr, ".");
         marr[i].vectorify(ky);
         if (quiet != 1) std::fprintf(stderr, ",");
-    }
+    });
     if (quiet != 1) std::fprintf(stderr, " Ok.\n");
     zeroinputs(*this);
 }

@@ -148,52 +148,42 @@ double powersum(const ModeArray& ma, const Cvector& a, const Polarization* pol, 
 }  // namespace
 
 // The vectors summed are those that field evaluation reads: the forward or backward
-// waves of segment seg.
-double BepField::dir_power(int seg, Propdir dir) const
+// waves of segment seg. direrr is the message for a direction other than FORW or BACK.
+double BepField::segpower(int seg, Propdir dir, const Polarization* pol, bool guided,
+                          const char* direrr) const
 {
-    if (dir != FORW && dir != BACK) bepfielderror(BF_vM ? "dir_power, vM: dir" : "dir_power: dir");
-    if (cleared() || nums != s.nz + 2) bepfielderror("dir_power: structure mismatch");
+    if (dir != FORW && dir != BACK) bepfielderror(direrr);
+    if (cleared() || nums != s.nz + 2)
+        bepfielderror(guided ? "dir_guided_power: structure mismatch"
+                             : "dir_power: structure mismatch");
     seg = seg < 0 ? 0 : (seg > s.nz + 1 ? s.nz + 1 : seg);
     const Cvector *fa, *ba;
     double zf, zb;
     evalamps(seg, fa, zf, ba, zb);
-    return powersum(marr[seg], dir == FORW ? *fa : *ba, nullptr, false);
+    return powersum(marr[seg], dir == FORW ? *fa : *ba, pol, guided);
+}
+
+double BepField::dir_power(int seg, Propdir dir) const
+{
+    return segpower(seg, dir, nullptr, false, BF_vM ? "dir_power, vM: dir" : "dir_power: dir");
 }
 
 double BepField::dir_power(int seg, Polarization pol, Propdir dir) const
 {
     if (BF_vM == 0) return dir_power(seg, dir);
-    if (dir != FORW && dir != BACK) bepfielderror("dir_power, pol: dir");
-    if (cleared() || nums != s.nz + 2) bepfielderror("dir_power: structure mismatch");
-    seg = seg < 0 ? 0 : (seg > s.nz + 1 ? s.nz + 1 : seg);
-    const Cvector *fa, *ba;
-    double zf, zb;
-    evalamps(seg, fa, zf, ba, zb);
-    return powersum(marr[seg], dir == FORW ? *fa : *ba, &pol, false);
+    return segpower(seg, dir, &pol, false, "dir_power, pol: dir");
 }
 
 double BepField::dir_guided_power(int seg, Propdir dir) const
 {
-    if (dir != FORW && dir != BACK)
-        bepfielderror(BF_vM ? "cVdir_guided_power: dir" : "dir_guided_power: dir");
-    if (cleared() || nums != s.nz + 2) bepfielderror("dir_guided_power: structure mismatch");
-    seg = seg < 0 ? 0 : (seg > s.nz + 1 ? s.nz + 1 : seg);
-    const Cvector *fa, *ba;
-    double zf, zb;
-    evalamps(seg, fa, zf, ba, zb);
-    return powersum(marr[seg], dir == FORW ? *fa : *ba, nullptr, true);
+    return segpower(seg, dir, nullptr, true,
+                    BF_vM ? "cVdir_guided_power: dir" : "dir_guided_power: dir");
 }
 
 double BepField::dir_guided_power(int seg, Polarization pol, Propdir dir) const
 {
     if (BF_vM == 0) return dir_guided_power(seg, dir);
-    if (dir != FORW && dir != BACK) bepfielderror("dir_guided_power, pol: dir");
-    if (cleared() || nums != s.nz + 2) bepfielderror("dir_guided_power: structure mismatch");
-    seg = seg < 0 ? 0 : (seg > s.nz + 1 ? s.nz + 1 : seg);
-    const Cvector *fa, *ba;
-    double zf, zb;
-    evalamps(seg, fa, zf, ba, zb);
-    return powersum(marr[seg], dir == FORW ? *fa : *ba, &pol, true);
+    return segpower(seg, dir, &pol, true, "dir_guided_power, pol: dir");
 }
 
 // ------------------------------------------------------------ inputs

@@ -79,6 +79,19 @@ int BepField::cleared() const
            abr == nullptr;
 }
 
+void BepField::copyarrays(const BepField& mef)
+{
+    if (mef.cleared()) return;
+    allocate(mef.nums);
+    for (int i = 0; i < nums; ++i) {
+        marr[i] = mef.marr[i];
+        afl[i] = mef.afl[i];
+        afr[i] = mef.afr[i];
+        abl[i] = mef.abl[i];
+        abr[i] = mef.abr[i];
+    }
+}
+
 BepField::BepField()
     : s(), BF_pol(TE), BF_lambda(0.0), BF_vM(0), BF_ky(0.0), marr(nullptr), nums(0),
       afl(nullptr), afr(nullptr), abl(nullptr), abr(nullptr)
@@ -102,15 +115,7 @@ BepField::BepField(const BepField& mef)
       BF_ky(mef.BF_ky), marr(nullptr), nums(0), afl(nullptr), afr(nullptr), abl(nullptr),
       abr(nullptr)
 {
-    if (mef.cleared()) return;
-    allocate(mef.nums);
-    for (int i = 0; i < nums; ++i) {
-        marr[i] = mef.marr[i];
-        afl[i] = mef.afl[i];
-        afr[i] = mef.afr[i];
-        abl[i] = mef.abl[i];
-        abr[i] = mef.abr[i];
-    }
+    copyarrays(mef);
 }
 
 BepField& BepField::operator=(const BepField& mef)
@@ -122,15 +127,7 @@ BepField& BepField::operator=(const BepField& mef)
     BF_lambda = mef.BF_lambda;
     BF_vM = mef.BF_vM;
     BF_ky = mef.BF_ky;
-    if (mef.cleared()) return *this;
-    allocate(mef.nums);
-    for (int i = 0; i < nums; ++i) {
-        marr[i] = mef.marr[i];
-        afl[i] = mef.afl[i];
-        afr[i] = mef.afr[i];
-        abl[i] = mef.abl[i];
-        abr[i] = mef.abr[i];
-    }
+    copyarrays(mef);
     return *this;
 }
 
@@ -155,54 +152,55 @@ void BepField::init(ModeArray ma)
 
 // ------------------------------------------------------------ guarded amplitude access
 
-void BepField::setf(int seg, SBorder pos, const Cvector& amp)
+// Guarded store of one amplitude vector into afl/abl[seg] (SBLEFT) or afr/abr[seg]
+// (SBRIGHT); op is "setf" or "setb", dimerr its message for a vector of the wrong length.
+void BepField::setamps(const char* op, const char* dimerr, Cvector* left, Cvector* right,
+                       int seg, SBorder pos, const Cvector& amp)
 {
-    if (cleared()) bepfielderror("setf: SegWgStruct cleared");
-    if (seg < 0) bepfielderror("setf ( < 0)");
-    if (seg > s.nz + 1) bepfielderror("setf ( > s.nz+1)");
+    if (cleared()) accesserror(op, ": SegWgStruct cleared");
+    if (seg < 0) accesserror(op, " ( < 0)");
+    if (seg > s.nz + 1) accesserror(op, " ( > s.nz+1)");
     // The length test reads the segment's mode set, which exists only below nums; a
     // segment beyond it is a structure mismatch, reported below.
-    if (seg < nums && amp.nel != marr[seg].num) bepfielderror("setf: dimensions");
-    if (pos != SBLEFT && pos != SBRIGHT) bepfielderror("setf: pos");
-    if (seg >= nums) bepfielderror("setf: struct mismatch");
+    if (seg < nums && amp.nel != marr[seg].num) bepfielderror(dimerr);
+    if (pos != SBLEFT && pos != SBRIGHT) accesserror(op, ": pos");
+    if (seg >= nums) accesserror(op, ": struct mismatch");
     if (pos == SBLEFT)
-        afl[seg] = amp;
+        left[seg] = amp;
     else
-        afr[seg] = amp;
+        right[seg] = amp;
+}
+
+void BepField::setf(int seg, SBorder pos, const Cvector& amp)
+{
+    setamps("setf", "setf: dimensions", afl, afr, seg, pos, amp);
 }
 
 void BepField::setb(int seg, SBorder pos, const Cvector& amp)
 {
-    if (cleared()) bepfielderror("setb: SegWgStruct cleared");
-    if (seg < 0) bepfielderror("setb ( < 0)");
-    if (seg > s.nz + 1) bepfielderror("setb ( > s.nz+1)");
-    if (seg < nums && amp.nel != marr[seg].num) bepfielderror("setb: dimensions ");
-    if (pos != SBLEFT && pos != SBRIGHT) bepfielderror("setb: pos");
-    if (seg >= nums) bepfielderror("setb: struct mismatch");
-    if (pos == SBLEFT)
-        abl[seg] = amp;
-    else
-        abr[seg] = amp;
+    setamps("setb", "setb: dimensions ", abl, abr, seg, pos, amp);
+}
+
+// Guarded read of afl/abl[seg] (SBLEFT) or afr/abr[seg] (SBRIGHT); op is "f" or "b".
+Cvector BepField::getamps(const char* op, const Cvector* left, const Cvector* right, int seg,
+                          SBorder pos) const
+{
+    if (cleared()) accesserror(op, ": SegWgStruct cleared");
+    if (seg < 0) accesserror(op, " ( < 0)");
+    if (seg > s.nz + 1) accesserror(op, " ( > s.nz+1)");
+    if (pos != SBLEFT && pos != SBRIGHT) accesserror(op, ": pos");
+    if (seg >= nums) accesserror(op, ": struct mismatch");
+    return pos == SBLEFT ? left[seg] : right[seg];
 }
 
 Cvector BepField::f(int seg, SBorder pos) const
 {
-    if (cleared()) accesserror("f", ": SegWgStruct cleared");
-    if (seg < 0) accesserror("f", " ( < 0)");
-    if (seg > s.nz + 1) accesserror("f", " ( > s.nz+1)");
-    if (pos != SBLEFT && pos != SBRIGHT) accesserror("f", ": pos");
-    if (seg >= nums) accesserror("f", ": struct mismatch");
-    return pos == SBLEFT ? afl[seg] : afr[seg];
+    return getamps("f", afl, afr, seg, pos);
 }
 
 Cvector BepField::b(int seg, SBorder pos) const
 {
-    if (cleared()) accesserror("b", ": SegWgStruct cleared");
-    if (seg < 0) accesserror("b", " ( < 0)");
-    if (seg > s.nz + 1) accesserror("b", " ( > s.nz+1)");
-    if (pos != SBLEFT && pos != SBRIGHT) accesserror("b", ": pos");
-    if (seg >= nums) accesserror("b", ": struct mismatch");
-    return pos == SBLEFT ? abl[seg] : abr[seg];
+    return getamps("b", abl, abr, seg, pos);
 }
 
 // ------------------------------------------------------------ consistency

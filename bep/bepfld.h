@@ -256,6 +256,14 @@ private:
     void release();
     // 1 when any of the five arrays is missing.
     int cleared() const;
+    // Mode sets and amplitude vectors copied from mef (nothing when mef is cleared).
+    void copyarrays(const BepField& mef);
+    // The guarded store and read behind setf / setb and f / b: left and right are the
+    // arrays of the segments' left and right ends, op names the operation in the messages.
+    void setamps(const char* op, const char* dimerr, Cvector* left, Cvector* right, int seg,
+                 SBorder pos, const Cvector& amp);
+    Cvector getamps(const char* op, const Cvector* left, const Cvector* right, int seg,
+                    SBorder pos) const;
     // Scalar set-up shared by the constructors: banner, structure, discretisation.
     void setup(const Circuit& rc, int opt, Polarization p, Interval wx, int Mx, int quiet);
     // Vectorial set-up and oblique incidence shared by the constructors.
@@ -266,6 +274,11 @@ private:
     // their reference positions (the field-evaluation convention).
     void evalamps(int i, const Cvector*& fa, double& zf, const Cvector*& ba,
                   double& zb) const;
+    // Power in direction dir of the propagating modes of segment seg (clamped), of
+    // polarisation *pol when pol is not null, guided ones only when guided is set; direrr
+    // is the message for a direction other than FORW or BACK.
+    double segpower(int seg, Propdir dir, const Polarization* pol, bool guided,
+                    const char* direrr) const;
 };
 
 // ------------------------------------------------------------ interface matrices

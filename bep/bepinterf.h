@@ -112,6 +112,13 @@ BepSBlocks bep_ifscatter(const BepIfView& v);
 BepSBlocks bep_combine(const BepSBlocks& K, const E_Cvector& t, const BepSBlocks& J,
                        BepSBlocks* aux);
 
+// Reflection matrices r[0..N] of the interfaces of a prepared structure (blocks and
+// propagation factors): the backward amplitudes leaving interface j to the left per
+// forward amplitudes arriving from the left, both at hz[j], with nothing coming back
+// from the right end; built from the right end to the left, one "." each on stderr. A
+// singular system ends the process naming the interface.
+std::vector<E_Cmatrix> bep_reflections(const BepInterfaces& ifc);
+
 // Interface scattering blocks of interfaces j0..j1, one "." each on stderr, computed once
 // per distinct (or mirrored) interface: interface j reads J[jx[j]].
 void bep_ifscatterall(const BepInterfaces& ifc, int j0, int j1, std::vector<BepSBlocks>& J,

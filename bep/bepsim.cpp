@@ -108,6 +108,31 @@ void transfermats(ModeArray& m1, ModeArray& m2, Cmatrix& m1ff, Cmatrix& m1fb, Cm
 
 // ---------------------------------------------------------------- driven solver
 
+// Interface j: b = mmbf c + mmbb d and c = mpff a + mpfb b with the reflection of the
+// right part d = t r[j+1] t c (nothing comes back at the last interface, d = 0) give
+// b = S (mpff a + mpfb b), S = mmbf + mmbb t r[j+1] t, so r[j] = (I - S mpfb)^-1 S mpff.
+std::vector<E_Cmatrix> bep_reflections(const BepInterfaces& ifc)
+{
+    const int N = ifc.N;
+    std::vector<E_Cmatrix> r(N + 1);
+    {
+        const BepIfView v = ifc.at(N);
+        r[N] = bep_solveIminus(bep_mul(*v.mmbf, *v.mpfb), bep_mul(*v.mmbf, *v.mpff));
+        if (!bep_finite(r[N])) bep_error("bepsim: interface %d: singular system", N);
+        std::fputc('.', stderr);
+    }
+    for (int i = N - 1; i >= 0; --i) {
+        const BepIfView v = ifc.at(i);
+        const E_Cvector& t = ifc.t[i + 1];
+        const E_Cmatrix trt = t.asDiagonal() * r[i + 1] * t.asDiagonal();
+        const E_Cmatrix S = *v.mmbf + bep_mul(*v.mmbb, trt);
+        r[i] = bep_solveIminus(bep_mul(S, *v.mpfb), bep_mul(S, *v.mpff));
+        if (!bep_finite(r[i])) bep_error("bepsim: interface %d: singular system", i);
+        std::fputc('.', stderr);
+    }
+    return r;
+}
+
 void BepField::bepsim(Cmatrix* tm_m, Cmatrix* tm_p)
 {
     std::fputs("BEP (", stderr);
@@ -152,24 +177,7 @@ void BepField::bepsim(Cmatrix* tm_m, Cmatrix* tm_p)
     ifc.propfactors(marr, s.hz);
     if (N >= 1) std::fputc('.', stderr);
 
-    // Reflection matrices, from the right end (no backward wave in segment N+1) to the
-    // left.
-    std::vector<E_Cmatrix> r(N + 1);
-    {
-        const BepIfView v = ifc.at(N);
-        r[N] = bep_solveIminus(bep_mul(*v.mmbf, *v.mpfb), bep_mul(*v.mmbf, *v.mpff));
-        if (!bep_finite(r[N])) bep_error("bepsim: interface %d: singular system", N);
-        std::fputc('.', stderr);
-    }
-    for (int i = N - 1; i >= 0; --i) {
-        const BepIfView v = ifc.at(i);
-        const E_Cvector& t = ifc.t[i + 1];
-        const E_Cmatrix trt = t.asDiagonal() * r[i + 1] * t.asDiagonal();
-        const E_Cmatrix S = *v.mmbf + bep_mul(*v.mmbb, trt);
-        r[i] = bep_solveIminus(bep_mul(S, *v.mpfb), bep_mul(S, *v.mpff));
-        if (!bep_finite(r[i])) bep_error("bepsim: interface %d: singular system", i);
-        std::fputc('.', stderr);
-    }
+    std::vector<E_Cmatrix> r = bep_reflections(ifc);
 
     // Forward sweep in the modes' own normalisation.
     E_Cvector fr = convEo(afr[0]).cwiseQuotient(p[0].cast<cplx>());

@@ -11,6 +11,20 @@
 #include "bep/bepfld.h"
 #include "bep/bepinterf.h"
 
+namespace {
+// Inverse overlap matrices, interface blocks and propagation factors of the nz = N >= 0
+// structure with the boundaries hz, with their progress marks.
+void prepare(BepInterfaces& ifc, ModeArray* marr, const Dvector& hz, int N)
+{
+    ifc.overlapinverses(marr, N);
+    ifc.interfaces(marr, nullptr, nullptr, "bepsim");
+    ifc.releaseinverses();
+    std::fputc(':', stderr);
+    ifc.propfactors(marr, hz);
+    if (N >= 1) std::fputc('.', stderr);
+}
+}  // namespace
+
 void BepField::bepsim(Cmatrix& ref, Cmatrix& trans)
 {
     std::fputs("BEP (", stderr);
@@ -27,30 +41,9 @@ void BepField::bepsim(Cmatrix& ref, Cmatrix& trans)
     }
 
     BepInterfaces ifc;
-    ifc.overlapinverses(marr, N);
-    ifc.interfaces(marr, nullptr, nullptr, "bepsim");
-    ifc.releaseinverses();
-    std::fputc(':', stderr);
-    ifc.propfactors(marr, s.hz);
-    if (N >= 1) std::fputc('.', stderr);
+    prepare(ifc, marr, s.hz, N);
 
-    // Reflection matrices as in the driven solver.
-    std::vector<E_Cmatrix> r(N + 1);
-    {
-        const BepIfView v = ifc.at(N);
-        r[N] = bep_solveIminus(bep_mul(*v.mmbf, *v.mpfb), bep_mul(*v.mmbf, *v.mpff));
-        if (!bep_finite(r[N])) bep_error("bepsim: interface %d: singular system", N);
-        std::fputc('.', stderr);
-    }
-    for (int i = N - 1; i >= 0; --i) {
-        const BepIfView v = ifc.at(i);
-        const E_Cvector& t = ifc.t[i + 1];
-        const E_Cmatrix trt = t.asDiagonal() * r[i + 1] * t.asDiagonal();
-        const E_Cmatrix S = *v.mmbf + bep_mul(*v.mmbb, trt);
-        r[i] = bep_solveIminus(bep_mul(S, *v.mpfb), bep_mul(S, *v.mpff));
-        if (!bep_finite(r[i])) bep_error("bepsim: interface %d: singular system", i);
-        std::fputc('.', stderr);
-    }
+    std::vector<E_Cmatrix> r = bep_reflections(ifc);
     ref = convEo(r[0]);
 
     // Q, R: forward and backward amplitudes at the right end of segment i+1 per f0.
@@ -104,12 +97,7 @@ void BepField::bepsim(Cmatrix& kff, Cmatrix& kfb, Cmatrix& kbf, Cmatrix& kbb)
     bep_printcounts(marr, N + 2, true);
 
     BepInterfaces ifc;
-    ifc.overlapinverses(marr, N);
-    ifc.interfaces(marr, nullptr, nullptr, "bepsim");
-    ifc.releaseinverses();
-    std::fputc(':', stderr);
-    ifc.propfactors(marr, s.hz);
-    std::fputc('.', stderr);
+    prepare(ifc, marr, s.hz, N);
 
     std::vector<BepSBlocks> J;
     std::vector<int> jx;

@@ -6,6 +6,7 @@
 
 #include "eim/eimfield.h"
 #include "matlab/fieldplot.h"
+#include "numerics/meshsample.h"
 
 namespace {
 
@@ -48,19 +49,8 @@ Complex EimField::field(Fcomp cp, double x, double z) const
 
 Cmatrix EimField::field(Fcomp cp, Interval wx, int npx, Interval wz, int npz) const
 {
-    Cmatrix f(npx, npz);
-    const double dx = (npx > 1) ? (wx.x1 - wx.x0) / (npx - 1) : 0.0;
-    const double dz = (npz > 1) ? (wz.x1 - wz.x0) / (npz - 1) : 0.0;
-    double z = wz.x0;
-    for (int j = 0; j < npz; ++j) {
-        double x = wx.x0;
-        for (int i = 0; i < npx; ++i) {
-            f(i, j) = field(cp, x, z);
-            x += dx;
-        }
-        z += dz;
-    }
-    return f;
+    return samplemesh([this, cp](double x, double z) { return field(cp, x, z); }, wx.x0, wx.x1,
+                      npx, wz.x0, wz.x1, npz);
 }
 
 void EimField::adjustphase(double phi)
@@ -76,23 +66,9 @@ void EimField::adjustphase(double x, double z)
 void EimField::adjustphase(double xbeg, double xend, double zbeg, double zend, int numx, int numz)
 {
     const Fcomp cp = principalcomp(pol);
-    const double dx = (xend - xbeg) / numx;
-    const double dz = (zend - zbeg) / numz;
-    double best = 0.0, xm = 0.0, zm = 0.0;
-    double x = xbeg;
-    for (int i = 0; i <= numx; ++i) {
-        double z = zbeg;
-        for (int j = 0; j <= numz; ++j) {
-            const double q = field(cp, x, z).sqabs();
-            if (q > best) {
-                best = q;
-                xm = x;
-                zm = z;
-            }
-            z += dz;
-        }
-        x += dx;
-    }
+    double xm, zm;
+    maxsqmesh([this, cp](double x, double z) { return field(cp, x, z); }, xbeg, xend, numx, zbeg,
+              zend, numz, xm, zm);
     adjustphase(xm, zm);
 }
 

@@ -78,15 +78,12 @@ Complex quarteroverlap(G g, double a, double b, int nispwl, double lambda)
     if (!(b > a)) return s;
     const double nd = 10.0 * std::ceil(nispwl * (b - a) / lambda);
     if (!(nd <= 1e8)) cmterror("HcmtField: overlap: range too long");
-    const int n = static_cast<int>(nd);
-    const double h = (b - a) / n;
-    for (int p = 0; p < n; ++p) {
-        const double a0 = a + p * h;
-        const double c = 0.5 * (a0 + (a0 + h)), r = 0.5 * ((a0 + h) - a0);
-        Complex t(0.0, 0.0);
-        for (int k = 0; k < 5; ++k) t += (g(c + GL10_T[k] * r) + g(c - GL10_T[k] * r)) * GL10_W[k];
-        s += t * r;
-    }
+    Complex none(0.0, 0.0);
+    auto one = [&g](double t, Complex& p0, Complex& p1) {
+        p0 = g(t);
+        p1 = Complex(0.0, 0.0);
+    };
+    gl10pair(one, a, b, static_cast<int>(nd), s, none);
     return s * 0.25;
 }
 

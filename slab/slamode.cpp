@@ -140,28 +140,55 @@ Mode::Mode(const Mode& m)
     }
 }
 
+namespace {
+// Assignment of every member but the pieces (N, piece): Src is const Mode& for a copy,
+// Mode for a move, which takes the slab and the vectors over.
+template <class Src>
+void assignfields(Mode& d, Src&& m)
+{
+    d.wg = std::forward<Src>(m).wg;
+    d.pol = m.pol;
+    d.k0 = m.k0;
+    d.invommu0 = m.invommu0;
+    d.invomep0 = m.invomep0;
+    d.beta = m.beta;
+    d.betaq = m.betaq;
+    d.neff = m.neff;
+    d.npcB = m.npcB;
+    d.ppt = m.ppt;
+    d.bdt_b = m.bdt_b;
+    d.bdt_t = m.bdt_t;
+    d.bp_b = m.bp_b;
+    d.bp_t = m.bp_t;
+    d.ord = m.ord;
+    std::memcpy(d.ids, m.ids, sizeof d.ids);
+    d.maxF = m.maxF;
+    d.cbeta = std::forward<Src>(m).cbeta;
+    d.special = m.special;
+    d.zero = std::forward<Src>(m).zero;
+    d.fac = std::forward<Src>(m).fac;
+    d.sfd = std::forward<Src>(m).sfd;
+    d.dnq = std::forward<Src>(m).dnq;
+    d.img = std::forward<Src>(m).img;
+    d.brv = std::forward<Src>(m).brv;
+    d.evi = std::forward<Src>(m).evi;
+    d.vM = m.vM;
+    d.ky = m.ky;
+    d.kz = m.kz;
+    d.ckz = std::forward<Src>(m).ckz;
+    d.cVzero = std::forward<Src>(m).cVzero;
+    d.cVsfd = std::forward<Src>(m).cVsfd;
+    d.cVfac = std::forward<Src>(m).cVfac;
+    d.cVdnq = std::forward<Src>(m).cVdnq;
+    d.cVbrv = std::forward<Src>(m).cVbrv;
+    d.cVppt = m.cVppt;
+}
+}  // namespace
+
 Mode& Mode::operator=(const Mode& m)
 {
     if (this == &m) return *this;
-    wg = m.wg;
-    pol = m.pol;
-    k0 = m.k0;
-    invommu0 = m.invommu0;
-    invomep0 = m.invomep0;
-    beta = m.beta;
-    betaq = m.betaq;
-    neff = m.neff;
-    npcB = m.npcB;
-    ppt = m.ppt;
-    bdt_b = m.bdt_b;
-    bdt_t = m.bdt_t;
-    bp_b = m.bp_b;
-    bp_t = m.bp_t;
-    ord = m.ord;
-    std::memcpy(ids, m.ids, sizeof ids);
-    maxF = m.maxF;
-    cbeta = m.cbeta;
-    special = m.special;
+    assignfields(*this, m);
     // The piece storage is kept when the counts agree.
     if (!(piece && m.piece && N == m.N)) {
         delete[] piece;
@@ -171,23 +198,6 @@ Mode& Mode::operator=(const Mode& m)
     }
     if (piece)
         for (int l = 0; l < N; ++l) piece[l] = m.piece[l];
-    zero = m.zero;
-    fac = m.fac;
-    sfd = m.sfd;
-    dnq = m.dnq;
-    img = m.img;
-    brv = m.brv;
-    evi = m.evi;
-    vM = m.vM;
-    ky = m.ky;
-    kz = m.kz;
-    ckz = m.ckz;
-    cVzero = m.cVzero;
-    cVsfd = m.cVsfd;
-    cVfac = m.cVfac;
-    cVdnq = m.cVdnq;
-    cVbrv = m.cVbrv;
-    cVppt = m.cVppt;
     return *this;
 }
 
@@ -210,47 +220,12 @@ Mode::Mode(Mode&& m) noexcept
 Mode& Mode::operator=(Mode&& m) noexcept
 {
     if (this == &m) return *this;
-    wg = std::move(m.wg);
-    pol = m.pol;
-    k0 = m.k0;
-    invommu0 = m.invommu0;
-    invomep0 = m.invomep0;
-    beta = m.beta;
-    betaq = m.betaq;
-    neff = m.neff;
-    npcB = m.npcB;
-    ppt = m.ppt;
-    bdt_b = m.bdt_b;
-    bdt_t = m.bdt_t;
-    bp_b = m.bp_b;
-    bp_t = m.bp_t;
-    ord = m.ord;
-    std::memcpy(ids, m.ids, sizeof ids);
-    maxF = m.maxF;
-    cbeta = std::move(m.cbeta);
-    special = m.special;
+    assignfields(*this, std::move(m));
     delete[] piece;
     piece = m.piece;
     N = m.N;
     m.piece = nullptr;
     m.N = 0;
-    zero = std::move(m.zero);
-    fac = std::move(m.fac);
-    sfd = std::move(m.sfd);
-    dnq = std::move(m.dnq);
-    img = std::move(m.img);
-    brv = std::move(m.brv);
-    evi = std::move(m.evi);
-    vM = m.vM;
-    ky = m.ky;
-    kz = m.kz;
-    ckz = std::move(m.ckz);
-    cVzero = std::move(m.cVzero);
-    cVsfd = std::move(m.cVsfd);
-    cVfac = std::move(m.cVfac);
-    cVdnq = std::move(m.cVdnq);
-    cVbrv = std::move(m.cVbrv);
-    cVppt = m.cVppt;
     return *this;
 }
 

@@ -336,6 +336,9 @@ TEST(BepEvalDeath, Messages)
     while (f(0)(ev).ppt == PROPAG) ++ev;
     const Mode evm = f(0)(ev);
     const Mode gm = f(0)(0);
+    BepField fc = f, vc = v;
+    fc.clear();
+    vc.clear();
     struct Case {
         std::function<void()> call;
         const char* msg;
@@ -360,6 +363,10 @@ TEST(BepEvalDeath, Messages)
         {[&] { v.dir_guided_power(0, static_cast<Propdir>(2)); }, "cVdir_guided_power: dir"},
         {[&] { v.dir_guided_power(0, TM, static_cast<Propdir>(2)); },
          "dir_guided_power, pol: dir"},
+        {[&] { fc.dir_power(1, FORW); }, "bepfld: dir_power: structure mismatch"},
+        {[&] { fc.dir_guided_power(1, BACK); }, "bepfld: dir_guided_power: structure mismatch"},
+        {[&] { vc.dir_power(1, TM, FORW); }, "bepfld: dir_power: structure mismatch"},
+        {[&] { vc.dir_guided_power(1, TE, BACK); }, "bepfld: dir_guided_power: structure mismatch"},
         {[&] { v.locModAmp(0.0, v(0)(0), FORW); }, "locModAmp: vM not implemented"},
         {[&] { v.locModPow(0.0, v(0)(0), FORW); }, "locModPow: vM not implemented"},
         {[&] { v.Ain(SBLEFT, TE, 4, 0.0); }, "Ain, pol, o, p; LEFT: val o"},

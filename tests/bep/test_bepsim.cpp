@@ -103,17 +103,29 @@ TEST(Bepsim, LayerGivesAiryReflectionPerMode)
     }
 }
 
-// Slab facet into air: power balance of the fundamental mode's input against the
-// number of modes (mode-matching truncation), falling roughly as Mx^-3.
-double facetviolation(int Mx, Polarization pol)
+// The 2.0/1.45 film (0.3 um) under air for z <= 0 ends in air.
+SegWgStruct facet()
 {
-    BepField f = discfield(chain({testslabs::slab3(1.45, 2.0, 0.3, 1.0, LAMBDA), hom(1.0, LAMBDA)},
-                                 {0.0}),
-                           pol, Interval(-3.0, 3.3), Mx);
+    return chain({testslabs::slab3(1.45, 2.0, 0.3, 1.0, LAMBDA), hom(1.0, LAMBDA)}, {0.0});
+}
+
+// The facet on Mx modes per segment over (-3, 3.3), lit by the fundamental mode and
+// solved.
+BepField litfacet(int Mx, Polarization pol)
+{
+    BepField f = discfield(facet(), pol, Interval(-3.0, 3.3), Mx);
     Cvector in(f(0).num);
     in(0) = 1.0;
     f.setf(0, SBRIGHT, in);
     f.bepsim();
+    return f;
+}
+
+// Slab facet into air: power balance of the fundamental mode's input against the
+// number of modes (mode-matching truncation), falling roughly as Mx^-3.
+double facetviolation(int Mx, Polarization pol)
+{
+    const BepField f = litfacet(Mx, pol);
     return std::fabs(1.0 - proppower(f(0), f.b(0, SBRIGHT)) - proppower(f(1), f.f(1, SBLEFT)));
 }
 
@@ -154,13 +166,7 @@ TEST(Bepsim, ButtJointTransmitsSquaredOverlap)
 // modes follow only slowly.
 std::vector<double> mismatch(int Mx, Polarization pol)
 {
-    BepField f = discfield(chain({testslabs::slab3(1.45, 2.0, 0.3, 1.0, LAMBDA), hom(1.0, LAMBDA)},
-                                 {0.0}),
-                           pol, Interval(-3.0, 3.3), Mx);
-    Cvector in(f(0).num);
-    in(0) = 1.0;
-    f.setf(0, SBRIGHT, in);
-    f.bepsim();
+    const BepField f = litfacet(Mx, pol);
     const Cvector a = f.f(0, SBRIGHT), b = f.b(0, SBRIGHT), c = f.f(1, SBLEFT),
                   d = f.b(1, SBLEFT);
     std::vector<double> res;
@@ -269,7 +275,7 @@ TEST(Bepsim, ProgressLineOfMirroredStructure)
 // A wave incoming from the right is discarded: the solution is that of the left input.
 TEST(Bepsim, RightInputIsDiscarded)
 {
-    const SegWgStruct st = chain({testslabs::slab3(1.45, 2.0, 0.3, 1.0, LAMBDA), hom(1.0, LAMBDA)}, {0.0});
+    const SegWgStruct st = facet();
     BepField f = discfield(st, TE, Interval(-2.0, 2.3), 12);
     BepField g = f;
     Cvector in(12), rin(12);
@@ -364,7 +370,7 @@ using BepsimDeath = ::testing::Test;
 
 TEST(BepsimDeath, Failures)
 {
-    const SegWgStruct st = chain({testslabs::slab3(1.45, 2.0, 0.3, 1.0, LAMBDA), hom(1.0, LAMBDA)}, {0.0});
+    const SegWgStruct st = facet();
     {
         BepField f = discfield(st, TE, Interval(-2.0, 2.3), 8);
         f.setf(0, SBRIGHT, Cvector(8));

@@ -40,6 +40,13 @@ inline Mode mode(const Waveguide& wg, Polarization p, int o = 0)
     return ma(o);
 }
 
+// The fundamental TE mode of the default silicon wire, computed once.
+inline const Mode& siwireTE()
+{
+    static const Mode m = mode(siwire(), TE);
+    return m;
+}
+
 // The structure of a single segment: wg all along z.
 inline SegWgStruct uniform(const Waveguide& wg)
 {

@@ -21,12 +21,6 @@ using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
 using namespace hcmttest;
 
-const Mode& te0()
-{
-    static const Mode m = mode(siwire(), TE);
-    return m;
-}
-
 std::vector<double> nodes(const HcmtElement& e)
 {
     return std::vector<double>(e.scen.m, e.scen.m + e.scen.nel);
@@ -38,7 +32,7 @@ TEST(HcmtGrid, RegularGrid)
 {
     struct Case { double ds; int ns; };
     for (Case c : {Case{0.3, 3}, Case{5.0, 1}, Case{0.25, 4}}) {
-        const HcmtElement e(MHF, te0(), 0.0, 1.0, c.ds);
+        const HcmtElement e(MHF, siwireTE(), 0.0, 1.0, c.ds);
         ASSERT_EQ(e.Ns, c.ns) << c.ds;
         EXPECT_DOUBLE_EQ(e.ds_hom, 1.0 / c.ns);
         EXPECT_DOUBLE_EQ(e.ds_disc, 1.0 / c.ns);
@@ -63,7 +57,7 @@ TEST(HcmtGrid, RegularGrid)
 TEST(HcmtGrid, RefinedGrid)
 {
     // No positions: the regular subdivision, flanks to the far ends.
-    HcmtElement e(MHF, te0(), 0.0, 1.0, 0.3);
+    HcmtElement e(MHF, siwireTE(), 0.0, 1.0, 0.3);
     e.ds_hom = 0.3;
     e.ds_disc = 0.1;
     e.initFEMstr(Dvector());
@@ -110,15 +104,15 @@ TEST(HcmtGrid, RefinedGrid)
     c.hz = testslabs::dv({0.5, 1.5, 2.5});
     c.lambda = LAMBDA;
     c.n.init(1.45);
-    const HcmtElement h(MHF, te0(), c, 0.0, 3.0, 1.0, 0.1);
+    const HcmtElement h(MHF, siwireTE(), c, 0.0, 3.0, 1.0, 0.1);
     EXPECT_EQ(nodes(h), (std::vector<double>{0.0, 0.4, 0.5, 0.6, 1.4, 1.5, 1.6, 2.4, 2.5, 2.6, 3.0}));
-    const HcmtElement v(MVU, te0(), c, -1.0, 1.0, 0.5, 0.1);
+    const HcmtElement v(MVU, siwireTE(), c, -1.0, 1.0, 0.5, 0.1);
     EXPECT_NEAR(v.scen(3), -0.11, 1e-15);
 }
 
 TEST(HcmtGrid, RefusedGrids)
 {
-    const Mode m = te0();
+    const Mode m = siwireTE();
     EXPECT_EXIT(HcmtElement(MHF, m, 1.0, 1.0, 0.1), ExitedWithCode(1), "\ncmt: HcmtElement::initFEMreg: s0, sN.\n");
     EXPECT_EXIT(HcmtElement(MHF, m, 0.0, 1.0, 0.0), ExitedWithCode(1), "HcmtElement::initFEMreg: ds <= 0");
     EXPECT_EXIT(HcmtElement(MHF, m, 0.0, 1.0, -0.1), ExitedWithCode(1), "HcmtElement::initFEMreg: ds <= 0");
@@ -147,17 +141,17 @@ TEST(HcmtGrid, RefusedGrids)
 
 TEST(HcmtConstructors, ModeElementsAndSources)
 {
-    const HcmtElement f(MHF, te0(), 0.0, 2.0, 0.5);
-    const HcmtElement b(MHB, te0(), 0.0, 2.0, 0.5);
+    const HcmtElement f(MHF, siwireTE(), 0.0, 2.0, 0.5);
+    const HcmtElement b(MHB, siwireTE(), 0.0, 2.0, 0.5);
     EXPECT_EQ(f.pol, TE);
-    EXPECT_DOUBLE_EQ(f.k0, te0().k0);
-    EXPECT_DOUBLE_EQ(f.invommu0, te0().invommu0);
+    EXPECT_DOUBLE_EQ(f.k0, siwireTE().k0);
+    EXPECT_DOUBLE_EQ(f.invommu0, siwireTE().invommu0);
     EXPECT_EQ(f.recEli, -1);
     EXPECT_EQ(b.recEli, -1);
     // Forward and backward patterns: exp(-i beta z) and exp(+i beta z).
-    const double z = 0.8, beta = te0().beta;
-    const Complex ef = f.el_field(fcEy, 1, 0.05, z) / te0().field(EY, 0.05) / f.elf(1, z);
-    const Complex eb = b.el_field(fcEy, 1, 0.05, z) / te0().field(EY, 0.05) / b.elf(1, z);
+    const double z = 0.8, beta = siwireTE().beta;
+    const Complex ef = f.el_field(fcEy, 1, 0.05, z) / siwireTE().field(EY, 0.05) / f.elf(1, z);
+    const Complex eb = b.el_field(fcEy, 1, 0.05, z) / siwireTE().field(EY, 0.05) / b.elf(1, z);
     EXPECT_NEAR(ef.re, std::cos(beta * z), 1e-13);
     EXPECT_NEAR(ef.im, -std::sin(beta * z), 1e-13);
     EXPECT_NEAR(eb.im, std::sin(beta * z), 1e-13);
@@ -179,7 +173,7 @@ TEST(HcmtConstructors, ModeElementsAndSources)
 
 TEST(HcmtConstructors, Refusals)
 {
-    const Mode m = te0();
+    const Mode m = siwireTE();
     const Mode tm = mode(siwire(), TM);
     EXPECT_EXIT(HcmtElement(SRC, m, 0.0, 1.0, 0.1), ExitedWithCode(1), "\ncmt: HcmtElement constructor, mode.\n");
     EXPECT_EXIT(HcmtElement(SRC, TM, 1.55, 0, 0, 0, 1.5, 0.5, 2.0, 0.1), ExitedWithCode(1),
@@ -253,7 +247,7 @@ TEST(HcmtConstructors, Resonator)
 
 TEST(HcmtAmplitude, HatFunctions)
 {
-    HcmtElement e(MHF, te0(), 0.0, 1.0, 0.25);
+    HcmtElement e(MHF, siwireTE(), 0.0, 1.0, 0.25);
     ASSERT_EQ(e.Ns, 4);
     EXPECT_DOUBLE_EQ(e.d_elf(2, 0.5), 4.0);
     EXPECT_DOUBLE_EQ(e.d_elf(2, 0.6), -4.0);
@@ -281,7 +275,7 @@ TEST(HcmtAmplitude, HatFunctions)
 TEST(HcmtAmplitude, AmplitudeFiles)
 {
     ScopedTempDir tmp;
-    HcmtElement e(MHB, te0(), -1.0, 1.0, 0.5);
+    HcmtElement e(MHB, siwireTE(), -1.0, 1.0, 0.5);
     e.u(1) = Complex(2.0, -1.0);
     CaptureStderr();
     e.amp2file(REP, Interval(0.0, 1.0), 1, '0', '1');
@@ -320,10 +314,10 @@ TEST(HcmtAmplitude, AmplitudeFiles)
 TEST(HcmtListing, Info)
 {
     struct Case { HcmtElement e; std::string want; };
-    HcmtElement m(MVD, te0(), 0.0, 2.0, 0.5);
+    HcmtElement m(MVD, siwireTE(), 0.0, 2.0, 0.5);
     m.ain = Complex(0.0, 2.0);
     char nb[64];
-    std::snprintf(nb, sizeof nb, "%g", te0().neff);
+    std::snprintf(nb, sizeof nb, "%g", siwireTE().neff);
     const Waveguide w = testslabs::slab({1.0, 1.6}, {1.45, 2.0, 1.45}, LAMBDA);
     const std::vector<Case> cases{
         {m, "MVD TE00 lambda=1.55 neff=" + std::string(nb) + " |a_in|^2=4\n    FEM-disc.: [0, 2] #5\n"},

@@ -19,12 +19,6 @@ using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
 using namespace hcmttest;
 
-const Mode& wireTE()
-{
-    static const Mode m = mode(siwire(), TE);
-    return m;
-}
-
 // ---------------------------------------------------------------- quadrature
 
 TEST(HcmtQuadrature, TenPointGaussLegendreRule)
@@ -60,11 +54,11 @@ TEST(HcmtCircuit, ElementList)
     EXPECT_EQ(f.nel, 0);
     EXPECT_DOUBLE_EQ(f.k0, TWOPI / LAMBDA);
     EXPECT_DOUBLE_EQ(f.invomep0, INVOMEP0_PER_LAMBDA * LAMBDA);
-    HcmtElement e(MHF, wireTE(), 0.0, 4.0, 1.0);
+    HcmtElement e(MHF, siwireTE(), 0.0, 4.0, 1.0);
     e.ain = Complex(0.5, 0.0);
     EXPECT_EQ(f.addcf(e), 0);
     int mf, mb;
-    f.addchannel(MHF, wireTE(), 0.0, 4.0, 1.0, mf, mb);
+    f.addchannel(MHF, siwireTE(), 0.0, 4.0, 1.0, mf, mb);
     EXPECT_EQ(mf, 1);
     EXPECT_EQ(mb, 2);
     EXPECT_EQ(f(1).type, MHF);
@@ -78,7 +72,7 @@ TEST(HcmtCircuit, ElementList)
     const HcmtField& cf = f;
     EXPECT_EQ(cf(2).ain.im, 1.0);
     int vf, vb;
-    f.addchannel(MVU, wireTE(), -1.0, 1.0, 0.5, vf, vb);
+    f.addchannel(MVU, siwireTE(), -1.0, 1.0, 0.5, vf, vb);
     EXPECT_EQ(f(vb).type, MVD);
     // A resonator of another wavelength is accepted, any other element is not.
     const Waveguide w = testslabs::slab({1.0, 1.6}, {1.45, 2.0, 1.45}, 1.3);
@@ -87,7 +81,7 @@ TEST(HcmtCircuit, ElementList)
                 "\ncmt: HcmtField::addcf: wavelength mismatch.\n");
     EXPECT_EXIT(f.addcf(HcmtElement(MHF, mode(siwire(), TM), 0, 4, 1)), ExitedWithCode(1),
                 "\ncmt: HcmtField::addcf: polarization mismatch.\n");
-    EXPECT_EXIT(f.addchannel(MHB, wireTE(), 0, 4, 1, vf, vb), ExitedWithCode(1), "\ncmt: HcmtField, addchannel, type.\n");
+    EXPECT_EXIT(f.addchannel(MHB, siwireTE(), 0, 4, 1, vf, vb), ExitedWithCode(1), "\ncmt: HcmtField, addchannel, type.\n");
     EXPECT_EXIT(f(6), ExitedWithCode(1), "\ncmt: HcmtField: \\(\\) out of range.\n");
     EXPECT_EXIT(cf(-1), ExitedWithCode(1), "HcmtField: \\(\\) out of range");
     f.clear();
@@ -274,7 +268,7 @@ TEST(HcmtSolvers, Refusals)
     // The variational form needs a channel partner for every mode element and accepts
     // mode elements only.
     HcmtField f(uniform(siwire()), TE, LAMBDA, Interval(-1, 1), Interval(0, 4), 6);
-    f.addcf(HcmtElement(MHF, wireTE(), 0.0, 4.0, 1.0));
+    f.addcf(HcmtElement(MHF, siwireTE(), 0.0, 4.0, 1.0));
     EXPECT_EXIT(f.varsolve(), ExitedWithCode(1), "\ncmt: HcmtField::varsolve: mode element without channel partner.\n");
     HcmtField s = straight(TE, Complex(1.0, 0.0));
     s.addcf(HcmtElement(SRC, TE, LAMBDA, 0, 0.5, 2.0, 1.45, 0.4, 1.0, 0.3));
@@ -288,7 +282,7 @@ TEST(HcmtSolvers, Refusals)
     // Two copies of one channel: the free coefficients are linearly dependent.
     HcmtField d = straight(TE, Complex(1.0, 0.0));
     int mf, mb;
-    d.addchannel(MHF, wireTE(), 0.0, 4.0, 1.0, mf, mb);
+    d.addchannel(MHF, siwireTE(), 0.0, 4.0, 1.0, mf, mb);
     EXPECT_EXIT(d.solve(), ExitedWithCode(1), "matrix not positive|solution not finite");
     // A coefficient that is no number is not reported as a solution.
     for (int var : {0, 1}) {

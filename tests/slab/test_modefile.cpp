@@ -153,6 +153,30 @@ TEST(ModeBlock, EmptyAndVectorialModesRoundTrip)
     EXPECT_EQ(r.cVfac.nel, 6);
 }
 
+// Copies and moves, by construction and by assignment into modes with no pieces, another
+// piece count and the same one, reproduce every member that the block holds; a mode moved
+// from keeps no pieces.
+TEST(ModeBlock, CopiesAndMovesReproduceTheBlock)
+{
+    Mode v = filmmode(TM, 1);
+    v.vectorify(Complex(0.3, 0.0));
+    const std::string want = blocktext(v);
+    for (const Mode& t : {Mode(), slabref::walledmodes(TE)[0], filmmode(TE, 0)}) {
+        Mode a = t;
+        a = v;
+        EXPECT_EQ(blocktext(a), want) << "copy into N = " << t.N;
+        Mode b = t, src = v;
+        b = std::move(src);
+        EXPECT_EQ(blocktext(b), want) << "move into N = " << t.N;
+        EXPECT_EQ(src.piece, nullptr);
+        EXPECT_EQ(src.N, 0);
+    }
+    Mode src = v;
+    const Mode c(std::move(src));
+    EXPECT_EQ(blocktext(c), want);
+    EXPECT_EQ(src.piece, nullptr);
+}
+
 // Damaged blocks whose counts disagree with the slab or with the fixed table lengths are
 // refused before anything is allocated or read out of bounds.
 TEST(ModeBlockDeathTest, CountsThatDisagreeWithTheFormat)
