@@ -18,6 +18,10 @@
 
 #include <cmath>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace detail {
 
 // Wavenumber g and behaviour of a layer with k0^2 eps = k0nq for the trial value bq:
@@ -416,6 +420,123 @@ inline double scanresidual(const Mode& m, double bq)
 {
     if (m.pol == TM) return upresidual<true>(m.piece, m.N, m.bdt_b, m.bdt_t, bq);
     return upresidual<false>(m.piece, m.N, m.bdt_b, m.bdt_t, bq);
+}
+
+// ---------------------------------------------------------------- four samples at once
+
+// A scan spends nearly all its time in the residuals of its samples, which do not depend
+// on each other. Four of them are swept together, as two pairs of lanes: the chains of
+// square roots, divisions and sine-cosine calls of different samples then overlap
+// instead of waiting for each other. Every lane does exactly the arithmetic of
+// upresidual, in the same order (the lanes are IEEE operations of their own), so each
+// value is the one a single sweep gives.
+typedef double Lanes __attribute__((vector_size(16)));
+const int NPAIRS = 4;
+const int NSAMPLES = 2 * NPAIRS;
+
+inline Lanes lanesqrt(Lanes x)
+{
+#ifdef __SSE2__
+    return reinterpret_cast<Lanes>(_mm_sqrt_pd(reinterpret_cast<__m128d>(x)));
+#else
+    return Lanes{std::sqrt(x[0]), std::sqrt(x[1])};
+#endif
+}
+
+// Regime of a layer for both lanes of gq = bq - k0nq: 1 both decaying (gq >= 1e-40),
+// -1 both oscillating (gq <= -1e-40), 0 otherwise (a lane at the linear limit, or the
+// lanes in different regimes).
+inline int laneregime(Lanes gq)
+{
+    if (gq[0] >= 1.0e-40 && gq[1] >= 1.0e-40) return 1;
+    if (gq[0] <= -1.0e-40 && gq[1] <= -1.0e-40) return -1;
+    return 0;
+}
+
+// The residuals res[0..3] of the upward sweep at bq[0..3] for the pieces p[0 .. n-1] with
+// open sides. True when all four share the regime of every layer and the outer pieces
+// decay (what wavenumber, innercarry and topcarry then do, lane by lane); false, with
+// nothing evaluated, otherwise: those samples take the single sweep, which reports an
+// oscillating outer piece.
+template <bool weighted>
+bool openresidual4(const SmPiece* p, int n, const double* bq, double* res)
+{
+    Lanes b[NPAIRS];
+    for (int k = 0; k < NPAIRS; ++k) b[k] = Lanes{bq[2 * k], bq[2 * k + 1]};
+    Lanes g[NPAIRS], phi[NPAIRS], d[NPAIRS], phis[NPAIRS];
+    const SmPiece& s0 = p[0];
+    const SmPiece& t = p[n - 1];
+    for (int k = 0; k < NPAIRS; ++k) {
+        if (laneregime(b[k] - s0.k0nq) != 1 || laneregime(b[k] - t.k0nq) != 1) return false;
+    }
+    for (int l = 1; l <= n - 2; ++l) {
+        const int r = laneregime(b[0] - p[l].k0nq);
+        if (r == 0) return false;
+        for (int k = 1; k < NPAIRS; ++k) {
+            if (laneregime(b[k] - p[l].k0nq) != r) return false;
+        }
+    }
+    // Open bottom: phi = exp(g (x - tif)), so phi = 1 and phi' = g at tif.
+    for (int k = 0; k < NPAIRS; ++k) {
+        g[k] = lanesqrt(b[k] - s0.k0nq);
+        phi[k] = Lanes{1.0, 1.0};
+        d[k] = g[k];
+        phis[k] = weighted ? d[k] * s0.inve : d[k];
+    }
+    for (int l = 1; l <= n - 2; ++l) {
+        const SmPiece& s = p[l];
+        const double L = s.tif - s.bif;
+        Lanes gq[NPAIRS];
+        for (int k = 0; k < NPAIRS; ++k) gq[k] = b[k] - s.k0nq;
+        for (int k = 0; k < NPAIRS; ++k) d[k] = weighted ? phis[k] / s.inve : phis[k];
+        if (gq[0][0] < 0.0) {
+            Lanes sh[NPAIRS], ch[NPAIRS];
+            for (int k = 0; k < NPAIRS; ++k) {
+                g[k] = lanesqrt(-gq[k]);
+                const Lanes h = 0.5 * g[k] * L;
+                for (int j = 0; j < 2; ++j) {
+                    sh[k][j] = std::sin(h[j]);
+                    ch[k][j] = std::cos(h[j]);
+                }
+            }
+            for (int k = 0; k < NPAIRS; ++k) {
+                const Lanes A = d[k] * ch[k] / g[k] - phi[k] * sh[k];
+                const Lanes B = d[k] * sh[k] / g[k] + phi[k] * ch[k];
+                phi[k] = A * sh[k] + B * ch[k];
+                d[k] = g[k] * (A * ch[k] - B * sh[k]);
+            }
+        } else {
+            Lanes E[NPAIRS];
+            for (int k = 0; k < NPAIRS; ++k) {
+                g[k] = lanesqrt(gq[k]);
+                for (int j = 0; j < 2; ++j) E[k][j] = std::exp(-g[k][j] * L);
+            }
+            for (int k = 0; k < NPAIRS; ++k) {
+                const Lanes A = (phi[k] + d[k] / g[k]) / (2.0 * E[k]);
+                const Lanes B = (phi[k] - d[k] / g[k]) / 2.0;
+                phi[k] = A + B * E[k];
+                d[k] = g[k] * (A - B * E[k]);
+            }
+        }
+        for (int k = 0; k < NPAIRS; ++k) phis[k] = weighted ? d[k] * s.inve : d[k];
+    }
+    // Open top: the coefficient of the exponential growing upwards.
+    for (int k = 0; k < NPAIRS; ++k) {
+        d[k] = weighted ? phis[k] / t.inve : phis[k];
+        g[k] = lanesqrt(b[k] - t.k0nq);
+        const Lanes A = (phi[k] + d[k] / g[k]) / 2.0;
+        res[2 * k] = A[0];
+        res[2 * k + 1] = A[1];
+    }
+    return true;
+}
+
+// openresidual4 for the trial mode m; false also when a side of m is a wall.
+inline bool scanresidual4(const Mode& m, const double* bq, double* res)
+{
+    if (m.bdt_b != OPEN || m.bdt_t != OPEN || m.N < 2) return false;
+    if (m.pol == TM) return openresidual4<true>(m.piece, m.N, bq, res);
+    return openresidual4<false>(m.piece, m.N, bq, res);
 }
 }  // namespace detail
 

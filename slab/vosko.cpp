@@ -251,6 +251,50 @@ bool acceptroot(Mode& m, double bql, double bqu)
     return matchedpolish(m, bq);
 }
 
+namespace {
+
+// The residuals of the samples of one scan, in the order the scan asks for them: where
+// the trial mode allows it, the next four samples are evaluated together when the first
+// of them is asked for (the later samples are taken as the scan forms them: by repeated
+// subtraction of the step, or as bqmax - k step). Evaluating ahead changes nothing: the
+// residual reads only the layers of the trial mode, which the filing of a root between
+// two samples leaves as they are.
+class SampleResiduals
+{
+public:
+    SampleResiduals(const Mode& m, ScanKind kind, double bqmin, double bqmax, double step)
+        : m_(m), counted_(kind == ScanKind::COUNTED), bqmin_(bqmin), bqmax_(bqmax), step_(step)
+    {
+    }
+    // The sample after t, the k-th of the scan.
+    double next(double t, long k) const { return counted_ ? t - step_ : bqmax_ - (k + 1) * step_; }
+    // The residual at the k-th sample t.
+    double at(double t, long k)
+    {
+        if (i_ < n_) return res_[i_++];
+        n_ = i_ = 0;
+        double bq[NSAMPLES];
+        bq[0] = t;
+        for (int j = 1; j < NSAMPLES; ++j) {
+            bq[j] = next(bq[j - 1], k + j - 1);
+            if (!(bq[j] >= bqmin_)) return scanresidual(m_, t);
+        }
+        if (!scanresidual4(m_, bq, res_)) return scanresidual(m_, t);
+        n_ = NSAMPLES;
+        i_ = 1;
+        return res_[0];
+    }
+
+private:
+    const Mode& m_;
+    bool counted_;
+    double bqmin_, bqmax_, step_;
+    double res_[NSAMPLES];
+    int n_ = 0, i_ = 0;
+};
+
+}  // namespace
+
 int scan(Mode& m, RootFiler& filer, ScanKind kind, double bqmin, double bqmax, double sf, int sm,
          Dmatrix& susp, int& nsc, int lfsc)
 {
@@ -274,8 +318,9 @@ int scan(Mode& m, RootFiler& filer, ScanKind kind, double bqmin, double bqmax, d
     double p = u;
     int r = 0;
     double t = bqmax - step;
+    SampleResiduals samples(m, kind, bqmin, bqmax, step);
     for (long k = 1; t >= bqmin; ++k) {
-        const double ft = scanresidual(m, t);
+        const double ft = samples.at(t, k);
         if (ft * fu <= 0.0 && acceptroot(m, t, u)) {
             r = filer.file(m, lop);
             if (r != 0 && sm == 1) return r;
@@ -291,7 +336,7 @@ int scan(Mode& m, RootFiler& filer, ScanKind kind, double bqmin, double bqmax, d
         p = u;
         u = t;
         fu = ft;
-        t = counted ? t - step : bqmax - (k + 1) * step;
+        t = samples.next(t, k);
     }
     return counted ? r : 0;
 }

@@ -81,6 +81,55 @@ TEST(TravRes, DownwardSweepHasTheSameRoots)
     }
 }
 
+// The scans evaluate their samples several at a time; every value must be the bit of
+// the single upward sweep, for TE, TM and weighted trial modes, inner layers oscillating
+// or decaying; samples that see a layer in different regimes, an outer piece that
+// oscillates or a wall are left to the single sweep.
+TEST(TravRes, SamplesSweptTogetherAreTheSingleSweepToTheBit)
+{
+    const Waveguide five = slabref::slab({0.0, 0.22, 0.42, 0.57}, {1.444, 3.476, 1.444, 2.0, 1.0}, 1.55);
+    const Waveguide three = slabref::slab({0.0, 0.22}, {1.444, 3.476, 1.444}, 1.55);
+    Dvector ec(5);
+    for (int l = 0; l < 5; ++l) ec(l) = 0.5 + l;
+    const double k0 = 2.0 * PI / 1.55;
+    const double lo = k0 * k0 * 1.444 * 1.444, hi = k0 * k0 * 3.476 * 3.476;
+    const std::vector<Mode> modes = {Mode(five, OPEN, -1e20, OPEN, 1e20, TE), Mode(five, OPEN, -1e20, OPEN, 1e20, TM),
+                                     Mode(five, ec, OPEN, -1e20, OPEN, 1e20), Mode(three, OPEN, -1e20, OPEN, 1e20, TE)};
+    for (const Mode& m : modes) {
+        int swept = 0, single = 0;
+        for (int k = 0; k < 400; ++k) {
+            double bq[detail::NSAMPLES], res[detail::NSAMPLES];
+            for (int j = 0; j < detail::NSAMPLES; ++j) bq[j] = hi - (k * 0.997 + j * 0.01) * (hi - lo) / 400.0;
+            if (!detail::scanresidual4(m, bq, res)) {
+                ++single;
+                continue;
+            }
+            ++swept;
+            for (int j = 0; j < detail::NSAMPLES; ++j) {
+                const double r = detail::scanresidual(m, bq[j]);
+                ASSERT_EQ(std::memcmp(&r, &res[j], sizeof r), 0) << m.pol << " bq " << bq[j];
+                Mode t = m;
+                const double f = t.travres(bq[j]);
+                ASSERT_EQ(std::memcmp(&r, &f, sizeof r), 0);
+            }
+        }
+        EXPECT_GT(swept, 300);
+        // The first samples start at the level of the core, the linear limit of its piece,
+        // and in the five-layer slab the layer of index 2.0 changes regime inside the
+        // band: such samples go one by one.
+        EXPECT_GE(single, 1);
+    }
+    // Below the outer level the sides oscillate: nothing is swept together.
+    const Mode& te = modes[0];
+    double bq[detail::NSAMPLES], res[detail::NSAMPLES];
+    for (int j = 0; j < detail::NSAMPLES; ++j) bq[j] = 0.9 * lo - j;
+    EXPECT_FALSE(detail::scanresidual4(te, bq, res));
+    // A wall: the single sweep.
+    const Mode wall(three, LIMD, -2.0, OPEN, 1e20, TE);
+    for (int j = 0; j < detail::NSAMPLES; ++j) bq[j] = 0.5 * (lo + hi) - j;
+    EXPECT_FALSE(detail::scanresidual4(wall, bq, res));
+}
+
 TEST(TravRes, SurfacePlasmonOfSingleInterface)
 {
     // One interface, no inner layer: a TM surface wave between permittivities -20 and 1
