@@ -4,6 +4,7 @@
 // Helpers of the channel mode sources (not part of the interface, eim/eim.h).
 
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "structure/wgcrs.h"
@@ -21,6 +22,14 @@ FILE* eimodeopen(const char* fn, const char* name);
 // without width or height, or a count beyond int, ends the program with fn.
 void eimlinecounts(const char* fn, const WgCrs& wg, const Rect& disp, int npx, int npy,
                    std::vector<int>& numx, std::vector<int>& numy);
+
+// The section lines of a fancy plot, in the order the scripts number them: along every
+// interface between slices (then layers) of different index, 1e-8 um to either side, with
+// the point counts of eimlinecounts, then the four window edges counterclockwise from the
+// lower left corner (npx, npy points). line(xa, ya, xb, yb, num) writes one of them.
+void eimfancylines(const WgCrs& wg, const Rect& disp, int npx, int npy, const std::vector<int>& numx,
+                   const std::vector<int>& numy,
+                   const std::function<void(double, double, double, double, int)>& line);
 
 }  // namespace eimdetail
 

@@ -264,35 +264,7 @@ void EIModeArray::fplot(Cvector amp, Cvector pert, double z, Rect disp, int npx,
         mlout_sec(dat, xa, ya, xb, yb, num, SZ, dig10(k), dig1(k), field(amp, pert, z, SZ, ORG, num, xa, ya, xb, yb));
         ++k;
     };
-    // Along the interfaces between slices of different index, on both sides.
-    for (int i = 0; i <= wg.nx + 1; ++i) {
-        const double s = (i == 0) ? disp.x0 : wg.hx(i - 1);
-        const double e = (i == wg.nx + 1) ? disp.x1 : wg.hx(i);
-        const int num = numx[i];
-        for (int j = 0; j <= wg.ny; ++j) {
-            if (std::fabs(wg.n(i, j) - wg.n(i, j + 1)) > 1.0e-10 && num > 1) {
-                line(s + 1.0e-8, wg.hy(j) - 1.0e-8, e - 1.0e-8, wg.hy(j) - 1.0e-8, num);
-                line(s + 1.0e-8, wg.hy(j) + 1.0e-8, e - 1.0e-8, wg.hy(j) + 1.0e-8, num);
-            }
-        }
-    }
-    // Along the interfaces between layers of different index, on both sides.
-    for (int i = 0; i <= wg.ny + 1; ++i) {
-        const double s = (i == 0) ? disp.y0 : wg.hy(i - 1);
-        const double e = (i == wg.ny + 1) ? disp.y1 : wg.hy(i);
-        const int num = numy[i];
-        for (int j = 0; j <= wg.nx; ++j) {
-            if (std::fabs(wg.n(j, i) - wg.n(j + 1, i)) > 1.0e-10 && num > 1) {
-                line(wg.hx(j) - 1.0e-8, s + 1.0e-8, wg.hx(j) - 1.0e-8, e - 1.0e-8, num);
-                line(wg.hx(j) + 1.0e-8, s + 1.0e-8, wg.hx(j) + 1.0e-8, e - 1.0e-8, num);
-            }
-        }
-    }
-    // The window edges.
-    line(disp.x0, disp.y0, disp.x1, disp.y0, npx);
-    line(disp.x1, disp.y0, disp.x1, disp.y1, npy);
-    line(disp.x1, disp.y1, disp.x0, disp.y1, npx);
-    line(disp.x0, disp.y1, disp.x0, disp.y0, npy);
+    eimdetail::eimfancylines(wg, disp, npx, npy, numx, numy, line);
 
     mlout_fancy(name, dat, SZ, k);
     mlout_print(dat, name, 'p');
