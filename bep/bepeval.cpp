@@ -107,18 +107,8 @@ double BepField::lfs(FSid id, double x, double z) const
     if (id < mE || id > mW) bepfielderror("lfs(z0, z1), FSid?");
     Complex ex, ey, ez, hx, hy, hz;
     emfield(x, z, ex, ey, ez, hx, hy, hz);
-    const double qe = ex.sqabs() + ey.sqabs() + ez.sqabs();
-    const double qh = hx.sqabs() + hy.sqabs() + hz.sqabs();
-    switch (id) {
-    case mE: return std::sqrt(qe);
-    case mH: return std::sqrt(qh);
-    case qE: return qe;
-    case qH: return qh;
-    default:
-        // Time-averaged energy density 0.25 (eps0 eps |E|^2 + mu0 |H|^2), with the
-        // permittivity of the structure at (x, z).
-        return 0.25 * (EPS0_FIELDUNITS * s.eps(x, z) * qe + MU0_FIELDUNITS * qh);
-    }
+    // Energy density with the permittivity of the structure at (x, z).
+    return fieldsum(id, ex, ey, ez, hx, hy, hz, [&] { return s.eps(x, z); });
 }
 
 double BepField::endens(double x, double z) const

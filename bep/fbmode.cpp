@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "numerics/error.h"
+#include "numerics/meshsample.h"
 
 void fbmodeerror(const char* m)
 {
@@ -40,19 +41,8 @@ Complex FBMode::field(Fcomp cp, double x, double z) const
 Cmatrix FBMode::field(Fcomp cp, Interval dwx, int npx, Interval dwz, int npz) const
 {
     if (npx < 2 || npz < 2) fbmodeerror("discretized field: npx, npz");
-    const double dx = (dwx.x1 - dwx.x0) / (npx - 1);
-    const double dz = (dwz.x1 - dwz.x0) / (npz - 1);
-    Cmatrix f(npx, npz);
-    double z = dwz.x0;
-    for (int j = 0; j < npz; ++j) {
-        double x = dwx.x0;
-        for (int i = 0; i < npx; ++i) {
-            f(i, j) = field(cp, x, z);
-            x += dx;
-        }
-        z += dz;
-    }
-    return f;
+    return samplemesh([&](double x, double z) { return field(cp, x, z); }, dwx.x0, dwx.x1, npx,
+                      dwz.x0, dwz.x1, npz);
 }
 
 Dmatrix FBMode::field(Fcomp cp, Afo foa, Interval dwx, int npx, Interval dwz, int npz) const
@@ -63,16 +53,7 @@ Dmatrix FBMode::field(Fcomp cp, Afo foa, Interval dwx, int npx, Interval dwz, in
 Cvector FBMode::field(Fcomp cp, double x0, double z0, double x1, double z1, int np) const
 {
     if (np < 2) fbmodeerror("discretized field: np");
-    const double dx = (x1 - x0) / (np - 1);
-    const double dz = (z1 - z0) / (np - 1);
-    Cvector f(np);
-    double x = x0, z = z0;
-    for (int k = 0; k < np; ++k) {
-        f(k) = field(cp, x, z);
-        x += dx;
-        z += dz;
-    }
-    return f;
+    return sampleline([&](double x, double z) { return field(cp, x, z); }, x0, z0, x1, z1, np);
 }
 
 Dvector FBMode::field(Fcomp cp, Afo foa, double x0, double z0, double x1, double z1,

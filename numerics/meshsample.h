@@ -1,9 +1,9 @@
 #ifndef NUMERICS_MESHSAMPLE_H
 #define NUMERICS_MESHSAMPLE_H
 
-// Sampling of a field f(x, z) on rectangular meshes: the matrix of values on a mesh,
-// and the mesh point of largest |f|^2. Mesh coordinates advance by accumulation
-// (x += dx, z += dz), as everywhere a field is tabulated.
+// Sampling of a field f(x, z) on rectangular meshes and lines: the matrix of values on a
+// mesh, the values along a line, and the mesh point of largest |f|^2. Coordinates advance
+// by accumulation (x += dx, z += dz), as everywhere a field is tabulated.
 
 #include "numerics/matrix.h"
 
@@ -25,6 +25,23 @@ Cmatrix samplemesh(F f, double x0, double x1, int npx, double z0, double z1, int
         z += dz;
     }
     return m;
+}
+
+// v(k) = f(x_k, z_k) on np points along the straight line from (x0, z0) to (x1, z1), both
+// ends included; np >= 2.
+template <class F>
+Cvector sampleline(F f, double x0, double z0, double x1, double z1, int np)
+{
+    Cvector v(np);
+    const double dx = (x1 - x0) / (np - 1);
+    const double dz = (z1 - z0) / (np - 1);
+    double x = x0, z = z0;
+    for (int k = 0; k < np; ++k) {
+        v(k) = f(x, z);
+        x += dx;
+        z += dz;
+    }
+    return v;
 }
 
 // The point (xm, zm) of largest |f|^2 among the (numx + 1) x (numz + 1) points from

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "numerics/meshsample.h"
 #include "numerics/physconst.h"
 #include "quep/quepfld.h"
 
@@ -61,19 +62,9 @@ void QuepField::emfield(double x, double z, Complex& ex, Complex& ey, Complex& e
 double QuepField::lfs(FSid id, double x, double z) const
 {
     if (static_cast<unsigned>(id) > static_cast<unsigned>(mW)) quepfielderror("lfs, FSid?");
-    const double qe = field(EX, x, z).sqabs() + field(EY, x, z).sqabs() + field(EZ, x, z).sqabs();
-    const double qh = field(HX, x, z).sqabs() + field(HY, x, z).sqabs() + field(HZ, x, z).sqabs();
-    switch (id) {
-    case mE: return std::sqrt(qe);
-    case mH: return std::sqrt(qh);
-    case qE: return qe;
-    case qH: return qh;
-    default: {
-        // Energy density 0.25 (eps0 eps |E|^2 + mu0 |H|^2), eps of the structure of h.
-        const double eps = h.s(h.s.segidx(z)).eps(x);
-        return 0.25 * (EPS0_FIELDUNITS * eps * qe + MU0_FIELDUNITS * qh);
-    }
-    }
+    // Energy density with the permittivity of the structure of h at (x, z).
+    return fieldsum(id, field(EX, x, z), field(EY, x, z), field(EZ, x, z), field(HX, x, z),
+                    field(HY, x, z), field(HZ, x, z), [&] { return h.s(h.s.segidx(z)).eps(x); });
 }
 
 double QuepField::endens(double x, double z) const
@@ -86,19 +77,8 @@ double QuepField::endens(double x, double z) const
 Cmatrix QuepField::field(Fcomp cp, Interval dwx, int npx, Interval dwz, int npz) const
 {
     if (npx < 2 || npz < 2) quepfielderror("discretized field: npx, npz");
-    Cmatrix f(npx, npz);
-    const double dx = (dwx.x1 - dwx.x0) / (npx - 1);
-    const double dz = (dwz.x1 - dwz.x0) / (npz - 1);
-    double z = dwz.x0;
-    for (int j = 0; j < npz; ++j) {
-        double x = dwx.x0;
-        for (int i = 0; i < npx; ++i) {
-            f(i, j) = field(cp, x, z);
-            x += dx;
-        }
-        z += dz;
-    }
-    return f;
+    return samplemesh([&](double x, double z) { return field(cp, x, z); }, dwx.x0, dwx.x1, npx,
+                      dwz.x0, dwz.x1, npz);
 }
 
 Dmatrix QuepField::field(Fcomp cp, Afo foa, Interval dwx, int npx, Interval dwz, int npz) const
@@ -109,16 +89,7 @@ Dmatrix QuepField::field(Fcomp cp, Afo foa, Interval dwx, int npx, Interval dwz,
 Cvector QuepField::field(Fcomp cp, double x0, double z0, double x1, double z1, int np) const
 {
     if (np < 2) quepfielderror("discretized field: np");
-    Cvector f(np);
-    const double dx = (x1 - x0) / (np - 1);
-    const double dz = (z1 - z0) / (np - 1);
-    double x = x0, z = z0;
-    for (int k = 0; k < np; ++k) {
-        f(k) = field(cp, x, z);
-        x += dx;
-        z += dz;
-    }
-    return f;
+    return sampleline([&](double x, double z) { return field(cp, x, z); }, x0, z0, x1, z1, np);
 }
 
 Dvector QuepField::field(Fcomp cp, Afo foa, double x0, double z0, double x1, double z1,

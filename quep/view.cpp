@@ -134,15 +134,8 @@ void sketchmesh(const View& w, FILE* dat)
 // eps is the permittivity of the plot structure there.
 double strength(const View& w, FSid id, int i, int k, double eps)
 {
-    const double qe = w.ex(i, k).sqabs() + w.ey(i, k).sqabs() + w.ez(i, k).sqabs();
-    const double qh = w.hx(i, k).sqabs() + w.hy(i, k).sqabs() + w.hz(i, k).sqabs();
-    switch (id) {
-    case mE: return std::sqrt(qe);
-    case mH: return std::sqrt(qh);
-    case qE: return qe;
-    case qH: return qh;
-    default: return 0.25 * (EPS0_FIELDUNITS * eps * qe + MU0_FIELDUNITS * qh);
-    }
+    return fieldsum(id, w.ex(i, k), w.ey(i, k), w.ez(i, k), w.hx(i, k), w.hy(i, k), w.hz(i, k),
+                    [eps] { return eps; });
 }
 
 // Real matrix of strength id over the mesh.

@@ -71,18 +71,11 @@ double lfsof(const ModeArray& ma, const Cvector& famp, const Cvector& bamp, FSid
     if (static_cast<unsigned>(id) > static_cast<unsigned>(mW)) slamarrerror(idmsg);
     Complex ex, ey, ez, hx, hy, hz;
     ma.emfield(famp, bamp, x, z, z0, z1, ex, ey, ez, hx, hy, hz);
-    const double qe = ex.sqabs() + ey.sqabs() + ez.sqabs();
-    const double qh = hx.sqabs() + hy.sqabs() + hz.sqabs();
-    switch (id) {
-    case mE: return std::sqrt(qe);
-    case mH: return std::sqrt(qh);
-    case qE: return qe;
-    case qH: return qh;
-    default: break;
-    }
-    if (ma.num < 1) slamarrerror("lfs: energy density of an empty mode set");
-    // W = 1/4 (eps0 eps |E|^2 + mu0 |H|^2) in the field units of the modes.
-    return 0.25 * (slabat(ma, x).eps(x) * EPS0_FIELDUNITS * qe + MU0_FIELDUNITS * qh);
+    // The energy density takes the permittivity of the whole slab at x.
+    return fieldsum(id, ex, ey, ez, hx, hy, hz, [&] {
+        if (ma.num < 1) slamarrerror("lfs: energy density of an empty mode set");
+        return slabat(ma, x).eps(x);
+    });
 }
 
 // I(a, b) = int (Ex_a Hy_b - Ey_a Hx_b) dx over the whole line.

@@ -9,8 +9,11 @@
 // Nothing here allocates, keeps state or ends the program: a value out of range gives
 // a message line "ERR: <name> \n" on stderr and a fallback.
 
+#include <cmath>
+
 #include "numerics/complex.h"
 #include "numerics/matrix.h"
+#include "numerics/physconst.h"
 
 // All enumerations are plain enumerations of int width (fixed underlying type, so that
 // every int value, in range or not, is a valid value to pass to the letter functions).
@@ -21,6 +24,25 @@ enum Fcomp : int { EX = 0, EY = 1, EZ = 2, HX = 3, HY = 4, HZ = 5, SX = 6, SY = 
 
 // Local field-sum quantities of a mode superposition: |E|, |H|, |E|^2, |H|^2, W.
 enum FSid : int { mE = 0, mH = 1, qE = 2, qH = 3, mW = 4 };
+
+// The quantity id of the six local field components: from qe = |Ex|^2 + |Ey|^2 + |Ez|^2
+// and qh = |Hx|^2 + |Hy|^2 + |Hz|^2 the moduli |E|, |H|, qe, qh, or (mW) the time-averaged
+// energy density W = 1/4 (eps0 eps qe + mu0 qh) in the field units of the library; eps()
+// gives the relative permittivity at the point and is called for W only. id in mE .. mW.
+template <class Eps>
+double fieldsum(FSid id, const Complex& ex, const Complex& ey, const Complex& ez, const Complex& hx,
+                const Complex& hy, const Complex& hz, Eps eps)
+{
+    const double qe = ex.sqabs() + ey.sqabs() + ez.sqabs();
+    const double qh = hx.sqabs() + hy.sqabs() + hz.sqabs();
+    switch (id) {
+    case mE: return std::sqrt(qe);
+    case mH: return std::sqrt(qh);
+    case qE: return qe;
+    case qH: return qh;
+    default: return 0.25 * (EPS0_FIELDUNITS * eps() * qe + MU0_FIELDUNITS * qh);
+    }
+}
 
 // Polarisation of a slab problem.
 enum Polarization : int { TE = 0, TM = 1 };
