@@ -251,6 +251,21 @@ void BepField::input(SBorder bdr, const Gaussianbeam& gb)
 
 // ------------------------------------------------------------ amplitudes at the ports
 
+// The outgoing waves of a port as field evaluation reads them: the backward waves of
+// segment 0 (SBLEFT) or the forward waves of segment nz+1 (SBRIGHT), with their reference
+// position in *zr when zr is not null.
+const Cvector& BepField::outamps(SBorder bdr, double* zr) const
+{
+    const int seg = (bdr == SBLEFT) ? 0 : s.nz + 1;
+    const Cvector *fa, *ba;
+    double zf, zb;
+    evalamps(seg, fa, zf, ba, zb);
+    const Cvector& a = (bdr == SBLEFT) ? *ba : *fa;
+    needlength(a, marr[seg].num, "Aout");
+    if (zr != nullptr) *zr = (bdr == SBLEFT) ? zb : zf;
+    return a;
+}
+
 Complex BepField::Aout(SBorder bdr, const Mode& m) const
 {
     if (BF_vM == 0) {
@@ -263,11 +278,7 @@ Complex BepField::Aout(SBorder bdr, const Mode& m) const
     if (cleared() || nums != s.nz + 2) bepfielderror("Aout: structure mismatch");
     const int seg = (bdr == SBLEFT) ? 0 : s.nz + 1;
     const ModeArray& ma = marr[seg];
-    const Cvector *fa, *ba;
-    double zf, zb;
-    evalamps(seg, fa, zf, ba, zb);
-    const Cvector& a = (bdr == SBLEFT) ? *ba : *fa;
-    needlength(a, ma.num, "Aout");
+    const Cvector& a = outamps(bdr, nullptr);
     const Propdir d = (bdr == SBLEFT) ? BACK : FORW;
     Complex sum(0.0);
     for (int i = 0; i < ma.num; ++i)
@@ -286,12 +297,7 @@ Complex BepField::Aout(SBorder bdr, int o) const
     const int seg = (bdr == SBLEFT) ? 0 : s.nz + 1;
     if (o < 0 || o >= marr[seg].num)
         bepfielderror(bdr == SBLEFT ? "Aout: order, LEFT" : "Aout: order, RIGHT");
-    const Cvector *fa, *ba;
-    double zf, zb;
-    evalamps(seg, fa, zf, ba, zb);
-    const Cvector& a = (bdr == SBLEFT) ? *ba : *fa;
-    needlength(a, marr[seg].num, "Aout");
-    return a.m[o];
+    return outamps(bdr, nullptr).m[o];
 }
 
 namespace {
@@ -336,12 +342,8 @@ Complex BepField::Aout(SBorder bdr, Polarization pol, int o, double p) const
     const ModeArray& ma = marr[seg];
     const int t = vmodeindex(ma, bdr, pol, o, "Aout");
     if (ma(t).cVppt != PROPAG) return Complex(0.0);
-    const Cvector *fa, *ba;
-    double zf, zb;
-    evalamps(seg, fa, zf, ba, zb);
-    const Cvector& a = (bdr == SBLEFT) ? *ba : *fa;
-    needlength(a, ma.num, "Aout");
-    const double zr = (bdr == SBLEFT) ? zb : zf;
+    double zr;
+    const Cvector& a = outamps(bdr, &zr);
     return a.m[t] * ma(t).efac(bdr == SBLEFT ? BACK : FORW, p - zr);
 }
 

@@ -279,6 +279,9 @@ private:
     // is the message for a direction other than FORW or BACK.
     double segpower(int seg, Propdir dir, const Polarization* pol, bool guided,
                     const char* direrr) const;
+    // Outgoing waves at the port bdr (SBLEFT or SBRIGHT), their reference position in *zr
+    // (zr may be null); a vector that does not fit the port's mode set ends the process.
+    const Cvector& outamps(SBorder bdr, double* zr) const;
 };
 
 // ------------------------------------------------------------ interface matrices
