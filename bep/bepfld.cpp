@@ -33,6 +33,21 @@ std::string fieldfilename(char ext0, char ext1)
     return name;
 }
 
+// The bep-field file "sla", ext0, ext1, ".mef" opened in mode, announced on stderr after
+// arrow (">>" written, "<<" read); one that cannot be opened ends the process with
+// "<op>: cannot open <name>".
+FILE* openfieldfile(char ext0, char ext1, const char* mode, const char* arrow, const char* op)
+{
+    const std::string name = fieldfilename(ext0, ext1);
+    std::fprintf(stderr, "%s %s\n", arrow, name.c_str());
+    FILE* dat = std::fopen(name.c_str(), mode);
+    if (dat == nullptr) {
+        const std::string msg = std::string(op) + ": cannot open " + name;
+        bepfielderror(msg.c_str());
+    }
+    return dat;
+}
+
 // An amplitude vector in the labelled text layout of Cvector::write, but with 17
 // significant digits, so that reading it back restores every bit.
 void writeamplitudes(const Cvector& v, FILE* dat)
@@ -251,13 +266,7 @@ void BepField::write(FILE* dat) const
 
 void BepField::write(char ext0, char ext1) const
 {
-    const std::string name = fieldfilename(ext0, ext1);
-    std::fprintf(stderr, ">> %s\n", name.c_str());
-    FILE* dat = std::fopen(name.c_str(), "w+");
-    if (dat == nullptr) {
-        const std::string msg = "write: cannot open " + name;
-        bepfielderror(msg.c_str());
-    }
+    FILE* dat = openfieldfile(ext0, ext1, "w+", ">>", "write");
     write(dat);
     std::fclose(dat);
 }
@@ -279,13 +288,7 @@ void BepField::read(FILE* dat)
 
 void BepField::read(char ext0, char ext1)
 {
-    const std::string name = fieldfilename(ext0, ext1);
-    std::fprintf(stderr, "<< %s\n", name.c_str());
-    FILE* dat = std::fopen(name.c_str(), "r");
-    if (dat == nullptr) {
-        const std::string msg = "read: cannot open " + name;
-        bepfielderror(msg.c_str());
-    }
+    FILE* dat = openfieldfile(ext0, ext1, "r", "<<", "read");
     read(dat);
     std::fclose(dat);
 }

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "bep/bepfld.h"
 #include "tests/bep/beptest.h"
 #include "tests/testutil.h"
@@ -146,10 +148,14 @@ TEST(BepContainer, FileRoundTripRestoresEveryBit)
 {
     ScopedTempDir tmp;
     const BepField f = filledfield();
+    testing::internal::CaptureStderr();
     f.write('0', '1');
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), ">> sla01.mef\n");
     EXPECT_TRUE(nonemptyfile("sla01.mef"));
     BepField g;
+    testing::internal::CaptureStderr();
     g.read('0', '1');
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "<< sla01.mef\n");
     expectsamefield(f, g);
 }
 
@@ -235,7 +241,11 @@ TEST(BepContainerDeath, FileErrors)
     ScopedTempDir tmp;
     BepField f;
     EXPECT_EXIT(f.read(stderr), ::testing::ExitedWithCode(1), "BepField: read");
-    EXPECT_EXIT(f.read('x', 'y'), ::testing::ExitedWithCode(1), "read: cannot open slaxy.mef");
+    EXPECT_EXIT(f.read('x', 'y'), ::testing::ExitedWithCode(1), "bepfld: read: cannot open slaxy\\.mef");
+    // A directory in the file's place cannot be opened for writing.
+    ASSERT_EQ(mkdir("slaxy.mef", 0755), 0);
+    EXPECT_EXIT(filledfield().write('x', 'y'), ::testing::ExitedWithCode(1),
+                "bepfld: write: cannot open slaxy\\.mef");
 
     // Modes of two wavelengths are refused on reading.
     BepField w = filledfield();
