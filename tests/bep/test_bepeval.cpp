@@ -8,6 +8,7 @@
 
 #include "bep/bepfld.h"
 #include "numerics/physconst.h"
+#include "tests/bep/bepsimfix.h"
 #include "tests/bep/beptest.h"
 
 namespace {
@@ -112,9 +113,7 @@ TEST(BepEval, SingleSegmentFieldIsReferencedAtZero)
     EXPECT_LT((f.field(EY, x, z) - want).abs(), 1e-13);
     // The forward powers are those of the vectors that build the field.
     EXPECT_NEAR(f.Pin(SBLEFT), f.dir_power(0, FORW), 0.0);
-    double pw = 0.0;
-    for (int k = 0; k < 6; ++k)
-        if (f(0)(k).ppt == PROPAG) pw += a(k).sqabs();
+    const double pw = bepsimfix::proppower(f(0), a);
     EXPECT_GT(pw, 0.1);
     EXPECT_NEAR(f.Pin(SBLEFT), pw, 1e-15);
     EXPECT_NEAR(f.Pout(SBRIGHT), pw, 1e-15);

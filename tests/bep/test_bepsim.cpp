@@ -109,15 +109,21 @@ SegWgStruct facet()
     return chain({testslabs::slab3(1.45, 2.0, 0.3, 1.0, LAMBDA), hom(1.0, LAMBDA)}, {0.0});
 }
 
+// Unit amplitude of the fundamental mode into segment 0, then the solver.
+void solvefundamental(BepField& f)
+{
+    Cvector in(f(0).num);
+    in(0) = 1.0;
+    f.setf(0, SBRIGHT, in);
+    f.bepsim();
+}
+
 // The facet on Mx modes per segment over (-3, 3.3), lit by the fundamental mode and
 // solved.
 BepField litfacet(int Mx, Polarization pol)
 {
     BepField f = discfield(facet(), pol, Interval(-3.0, 3.3), Mx);
-    Cvector in(f(0).num);
-    in(0) = 1.0;
-    f.setf(0, SBRIGHT, in);
-    f.bepsim();
+    solvefundamental(f);
     return f;
 }
 
@@ -152,10 +158,7 @@ TEST(Bepsim, ButtJointTransmitsSquaredOverlap)
     modeanalysis(w2, TE, g2, 1);
     const double ov = overlap(g1(0), FORW, g2(0), FORW).sqabs();
     BepField f = discfield(chain({w1, w2}, {0.0}), TE, Interval(-6.0, 6.0), 60);
-    Cvector in(f(0).num);
-    in(0) = 1.0;
-    f.setf(0, SBRIGHT, in);
-    f.bepsim();
+    solvefundamental(f);
     EXPECT_NEAR(f.f(1, SBLEFT)(0).sqabs(), ov, 1e-3);
     EXPECT_LT(f.b(0, SBRIGHT)(0).sqabs(), 1e-3);
 }

@@ -47,6 +47,15 @@ inline const Mode& siwireTE()
     return m;
 }
 
+// The TE0 modes of the two cores of sipair(g, d), lower core first, each alone in oxide.
+inline ModeArray coremodes(double g, double d = 0.22)
+{
+    ModeArray ma;
+    ma.add(mode(siwire(d, -0.5 * g - 0.5 * d), TE));
+    ma.add(mode(siwire(d, 0.5 * g + 0.5 * d), TE));
+    return ma;
+}
+
 // The structure of a single segment: wg all along z.
 inline SegWgStruct uniform(const Waveguide& wg)
 {

@@ -18,15 +18,6 @@ using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
 using namespace hcmttest;
 
-// The TE0 modes of the two cores of sipair(g), each alone in oxide.
-ModeArray coremodes(double g, double d = 0.22)
-{
-    ModeArray ma;
-    ma.add(mode(siwire(d, -0.5 * g - 0.5 * d), TE));
-    ma.add(mode(siwire(d, 0.5 * g + 0.5 * d), TE));
-    return ma;
-}
-
 TEST(ClassicCmt, PermittivityDifference)
 {
     using testslabs::slab;

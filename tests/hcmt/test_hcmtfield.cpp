@@ -300,8 +300,9 @@ void coupler(double gap, double len, double& p1, double& p2)
     const double a = 0.5 * gap, d = 0.22;
     HcmtField f(uniform(sipair(gap)), TE, LAMBDA, Interval(-a - d - 1.0, a + d + 1.0), Interval(0, len), 5);
     int f1, b1, f2, b2;
-    f.addchannel(MHF, mode(siwire(d, -a - 0.5 * d), TE), 0.0, len, 2.0, f1, b1);
-    f.addchannel(MHF, mode(siwire(d, a + 0.5 * d), TE), 0.0, len, 2.0, f2, b2);
+    const ModeArray cores = coremodes(gap, d);
+    f.addchannel(MHF, cores(0), 0.0, len, 2.0, f1, b1);
+    f.addchannel(MHF, cores(1), 0.0, len, 2.0, f2, b2);
     f(f1).ain = Complex(1.0, 0.0);
     CaptureStderr();
     f.solve();
