@@ -1,8 +1,8 @@
 #ifndef TESTS_NUMERICS_MATTEST_H
 #define TESTS_NUMERICS_MATTEST_H
 
-// Small matrix helpers of the numerics tests: vectors from lists, plain products, unit
-// matrices and the largest element-wise difference.
+// Small matrix helpers of the numerics tests: vectors and matrices from lists, plain
+// products, unit matrices and the largest element-wise difference.
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +19,23 @@ inline Dvector dvec(std::vector<double> v)
     Dvector d(static_cast<int>(v.size()));
     for (int i = 0; i < d.nel; ++i) d(i) = v[i];
     return d;
+}
+
+// Matrices of r rows and c columns from their elements listed row by row.
+inline Dmatrix dmat(int r, int c, std::vector<double> rowmajor)
+{
+    Dmatrix a(r, c);
+    for (int i = 0; i < r; ++i)
+        for (int j = 0; j < c; ++j) a(i, j) = rowmajor[i * c + j];
+    return a;
+}
+
+inline Cmatrix cmat(int r, int c, std::vector<Complex> rowmajor)
+{
+    Cmatrix a(r, c);
+    for (int i = 0; i < r; ++i)
+        for (int j = 0; j < c; ++j) a(i, j) = rowmajor[i * c + j];
+    return a;
 }
 
 inline Dmatrix matmul(const Dmatrix& a, const Dmatrix& b)

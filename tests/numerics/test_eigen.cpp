@@ -24,15 +24,8 @@ Cmatrix randomcmatrix(int r, int c, unsigned seed)
     return a;
 }
 
-Cmatrix cmat(int r, int c, std::vector<Complex> rowmajor)
-{
-    Cmatrix a(r, c);
-    for (int i = 0; i < r; ++i)
-        for (int j = 0; j < c; ++j) a(i, j) = rowmajor[i * c + j];
-    return a;
-}
-
 using mattest::cidentity;
+using mattest::cmat;
 using mattest::matmul;
 using mattest::maxdiff;
 

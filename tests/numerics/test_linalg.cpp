@@ -15,15 +15,8 @@ using ::testing::ExitedWithCode;
 
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 
-Dmatrix dmat(int r, int c, std::vector<double> rowmajor)
-{
-    Dmatrix a(r, c);
-    for (int i = 0; i < r; ++i)
-        for (int j = 0; j < c; ++j) a(i, j) = rowmajor[i * c + j];
-    return a;
-}
-
 using mattest::cidentity;
+using mattest::dmat;
 using mattest::dvec;
 using mattest::identity;
 using mattest::matmul;
