@@ -422,12 +422,13 @@ inline double scanresidual(const Mode& m, double bq)
     return upresidual<false>(m.piece, m.N, m.bdt_b, m.bdt_t, bq);
 }
 
-// ---------------------------------------------------------------- four samples at once
+// ---------------------------------------------------------------- several samples at once
 
 // A scan spends nearly all its time in the residuals of its samples, which do not depend
-// on each other. Four of them are swept together, as two pairs of lanes: the chains of
-// square roots, divisions and sine-cosine calls of different samples then overlap
-// instead of waiting for each other. Every lane does exactly the arithmetic of
+// on each other. NSAMPLES of them are swept together, as NPAIRS pairs of lanes: the
+// chains of square roots, divisions and library calls of different samples then overlap
+// instead of waiting for each other (the loops over the pairs are unrolled, so that the
+// lanes stay in registers between the calls). Every lane does exactly the arithmetic of
 // upresidual, in the same order (the lanes are IEEE operations of their own), so each
 // value is the one a single sweep gives.
 typedef double Lanes __attribute__((vector_size(16)));
@@ -453,30 +454,34 @@ inline int laneregime(Lanes gq)
     return 0;
 }
 
-// The residuals res[0..3] of the upward sweep at bq[0..3] for the pieces p[0 .. n-1] with
-// open sides. True when all four share the regime of every layer and the outer pieces
-// decay (what wavenumber, innercarry and topcarry then do, lane by lane); false, with
-// nothing evaluated, otherwise: those samples take the single sweep, which reports an
-// oscillating outer piece.
+// The residuals res[j] of the upward sweep at bq[j], j < NSAMPLES, for the pieces
+// p[0 .. n-1] with open sides. True when all samples share the regime of every layer and
+// the outer pieces decay (what wavenumber, innercarry and topcarry then do, lane by
+// lane); false, with nothing evaluated, otherwise: those samples take the single sweep,
+// which reports an oscillating outer piece.
 template <bool weighted>
-bool openresidual4(const SmPiece* p, int n, const double* bq, double* res)
+bool openresiduals(const SmPiece* p, int n, const double* bq, double* res)
 {
     Lanes b[NPAIRS];
+    #pragma GCC unroll 4
     for (int k = 0; k < NPAIRS; ++k) b[k] = Lanes{bq[2 * k], bq[2 * k + 1]};
     Lanes g[NPAIRS], phi[NPAIRS], d[NPAIRS], phis[NPAIRS];
     const SmPiece& s0 = p[0];
     const SmPiece& t = p[n - 1];
+    #pragma GCC unroll 4
     for (int k = 0; k < NPAIRS; ++k) {
         if (laneregime(b[k] - s0.k0nq) != 1 || laneregime(b[k] - t.k0nq) != 1) return false;
     }
     for (int l = 1; l <= n - 2; ++l) {
         const int r = laneregime(b[0] - p[l].k0nq);
         if (r == 0) return false;
+        #pragma GCC unroll 4
         for (int k = 1; k < NPAIRS; ++k) {
             if (laneregime(b[k] - p[l].k0nq) != r) return false;
         }
     }
     // Open bottom: phi = exp(g (x - tif)), so phi = 1 and phi' = g at tif.
+    #pragma GCC unroll 4
     for (int k = 0; k < NPAIRS; ++k) {
         g[k] = lanesqrt(b[k] - s0.k0nq);
         phi[k] = Lanes{1.0, 1.0};
@@ -487,18 +492,20 @@ bool openresidual4(const SmPiece* p, int n, const double* bq, double* res)
         const SmPiece& s = p[l];
         const double L = s.tif - s.bif;
         Lanes gq[NPAIRS];
+        #pragma GCC unroll 4
         for (int k = 0; k < NPAIRS; ++k) gq[k] = b[k] - s.k0nq;
+        #pragma GCC unroll 4
         for (int k = 0; k < NPAIRS; ++k) d[k] = weighted ? phis[k] / s.inve : phis[k];
         if (gq[0][0] < 0.0) {
             Lanes sh[NPAIRS], ch[NPAIRS];
+            #pragma GCC unroll 4
             for (int k = 0; k < NPAIRS; ++k) {
                 g[k] = lanesqrt(-gq[k]);
                 const Lanes h = 0.5 * g[k] * L;
-                for (int j = 0; j < 2; ++j) {
-                    sh[k][j] = std::sin(h[j]);
-                    ch[k][j] = std::cos(h[j]);
-                }
+                sh[k] = Lanes{std::sin(h[0]), std::sin(h[1])};
+                ch[k] = Lanes{std::cos(h[0]), std::cos(h[1])};
             }
+            #pragma GCC unroll 4
             for (int k = 0; k < NPAIRS; ++k) {
                 const Lanes A = d[k] * ch[k] / g[k] - phi[k] * sh[k];
                 const Lanes B = d[k] * sh[k] / g[k] + phi[k] * ch[k];
@@ -507,10 +514,12 @@ bool openresidual4(const SmPiece* p, int n, const double* bq, double* res)
             }
         } else {
             Lanes E[NPAIRS];
+            #pragma GCC unroll 4
             for (int k = 0; k < NPAIRS; ++k) {
                 g[k] = lanesqrt(gq[k]);
-                for (int j = 0; j < 2; ++j) E[k][j] = std::exp(-g[k][j] * L);
+                E[k] = Lanes{std::exp(-g[k][0] * L), std::exp(-g[k][1] * L)};
             }
+            #pragma GCC unroll 4
             for (int k = 0; k < NPAIRS; ++k) {
                 const Lanes A = (phi[k] + d[k] / g[k]) / (2.0 * E[k]);
                 const Lanes B = (phi[k] - d[k] / g[k]) / 2.0;
@@ -518,9 +527,11 @@ bool openresidual4(const SmPiece* p, int n, const double* bq, double* res)
                 d[k] = g[k] * (A - B * E[k]);
             }
         }
+        #pragma GCC unroll 4
         for (int k = 0; k < NPAIRS; ++k) phis[k] = weighted ? d[k] * s.inve : d[k];
     }
     // Open top: the coefficient of the exponential growing upwards.
+    #pragma GCC unroll 4
     for (int k = 0; k < NPAIRS; ++k) {
         d[k] = weighted ? phis[k] / t.inve : phis[k];
         g[k] = lanesqrt(b[k] - t.k0nq);
@@ -531,12 +542,12 @@ bool openresidual4(const SmPiece* p, int n, const double* bq, double* res)
     return true;
 }
 
-// openresidual4 for the trial mode m; false also when a side of m is a wall.
-inline bool scanresidual4(const Mode& m, const double* bq, double* res)
+// openresiduals for the trial mode m; false also when a side of m is a wall.
+inline bool scanresiduals(const Mode& m, const double* bq, double* res)
 {
     if (m.bdt_b != OPEN || m.bdt_t != OPEN || m.N < 2) return false;
-    if (m.pol == TM) return openresidual4<true>(m.piece, m.N, bq, res);
-    return openresidual4<false>(m.piece, m.N, bq, res);
+    if (m.pol == TM) return openresiduals<true>(m.piece, m.N, bq, res);
+    return openresiduals<false>(m.piece, m.N, bq, res);
 }
 }  // namespace detail
 

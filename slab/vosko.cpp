@@ -254,11 +254,11 @@ bool acceptroot(Mode& m, double bql, double bqu)
 namespace {
 
 // The residuals of the samples of one scan, in the order the scan asks for them: where
-// the trial mode allows it, the next four samples are evaluated together when the first
-// of them is asked for (the later samples are taken as the scan forms them: by repeated
-// subtraction of the step, or as bqmax - k step). Evaluating ahead changes nothing: the
-// residual reads only the layers of the trial mode, which the filing of a root between
-// two samples leaves as they are.
+// the trial mode allows it, the next NSAMPLES samples are evaluated together when the
+// first of them is asked for (the later samples are taken as the scan forms them: by
+// repeated subtraction of the step, or as bqmax - k step). Evaluating ahead changes
+// nothing: the residual reads only the layers of the trial mode, which the filing of a
+// root between two samples leaves as they are.
 class SampleResiduals
 {
 public:
@@ -279,7 +279,7 @@ public:
             bq[j] = next(bq[j - 1], k + j - 1);
             if (!(bq[j] >= bqmin_)) return scanresidual(m_, t);
         }
-        if (!scanresidual4(m_, bq, res_)) return scanresidual(m_, t);
+        if (!scanresiduals(m_, bq, res_)) return scanresidual(m_, t);
         n_ = NSAMPLES;
         i_ = 1;
         return res_[0];

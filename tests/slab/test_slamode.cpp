@@ -100,7 +100,7 @@ TEST(TravRes, SamplesSweptTogetherAreTheSingleSweepToTheBit)
         for (int k = 0; k < 400; ++k) {
             double bq[detail::NSAMPLES], res[detail::NSAMPLES];
             for (int j = 0; j < detail::NSAMPLES; ++j) bq[j] = hi - (k * 0.997 + j * 0.01) * (hi - lo) / 400.0;
-            if (!detail::scanresidual4(m, bq, res)) {
+            if (!detail::scanresiduals(m, bq, res)) {
                 ++single;
                 continue;
             }
@@ -123,11 +123,11 @@ TEST(TravRes, SamplesSweptTogetherAreTheSingleSweepToTheBit)
     const Mode& te = modes[0];
     double bq[detail::NSAMPLES], res[detail::NSAMPLES];
     for (int j = 0; j < detail::NSAMPLES; ++j) bq[j] = 0.9 * lo - j;
-    EXPECT_FALSE(detail::scanresidual4(te, bq, res));
+    EXPECT_FALSE(detail::scanresiduals(te, bq, res));
     // A wall: the single sweep.
     const Mode wall(three, LIMD, -2.0, OPEN, 1e20, TE);
     for (int j = 0; j < detail::NSAMPLES; ++j) bq[j] = 0.5 * (lo + hi) - j;
-    EXPECT_FALSE(detail::scanresidual4(wall, bq, res));
+    EXPECT_FALSE(detail::scanresiduals(wall, bq, res));
 }
 
 TEST(TravRes, SurfacePlasmonOfSingleInterface)
