@@ -454,58 +454,101 @@ inline int laneregime(Lanes gq)
     return 0;
 }
 
+// Regime shared by all samples of the layer with k0^2 eps = k0nq, as laneregime; 0 when
+// the pairs differ.
+inline int sharedregime(const Lanes* b, double k0nq)
+{
+    const int r = laneregime(b[0] - k0nq);
+    if (r == 0) return 0;
+#pragma GCC unroll 4
+    for (int k = 1; k < NPAIRS; ++k) {
+        if (laneregime(b[k] - k0nq) != r) return 0;
+    }
+    return r;
+}
+
 // The residuals res[j] of the upward sweep at bq[j], j < NSAMPLES, for the pieces
-// p[0 .. n-1] with open sides. True when all samples share the regime of every layer and
-// the outer pieces decay (what wavenumber, innercarry and topcarry then do, lane by
-// lane); false, with nothing evaluated, otherwise: those samples take the single sweep,
-// which reports an oscillating outer piece.
+// p[0 .. n-1] between the sides bdtb and bdtt. True when all samples share the regime of
+// every layer, and the outer piece at an open side decays (what wavenumber,
+// bottomcarry, innercarry and topcarry then do, lane by lane); false, with nothing
+// evaluated, otherwise: those samples take the single sweep, which reports an
+// oscillating piece at an open side.
 template <bool weighted>
-bool openresiduals(const SmPiece* p, int n, const double* bq, double* res)
+bool sweptresiduals(const SmPiece* p, int n, Boundary_type bdtb, Boundary_type bdtt,
+                    const double* bq, double* res)
 {
     Lanes b[NPAIRS];
-    #pragma GCC unroll 4
+#pragma GCC unroll 4
     for (int k = 0; k < NPAIRS; ++k) b[k] = Lanes{bq[2 * k], bq[2 * k + 1]};
-    Lanes g[NPAIRS], phi[NPAIRS], d[NPAIRS], phis[NPAIRS];
     const SmPiece& s0 = p[0];
     const SmPiece& t = p[n - 1];
-    #pragma GCC unroll 4
-    for (int k = 0; k < NPAIRS; ++k) {
-        if (laneregime(b[k] - s0.k0nq) != 1 || laneregime(b[k] - t.k0nq) != 1) return false;
-    }
+    const int rb = sharedregime(b, s0.k0nq);
+    const int rt = sharedregime(b, t.k0nq);
+    if (rb == 0 || rt == 0) return false;
+    if ((bdtb == OPEN && rb != 1) || (bdtt == OPEN && rt != 1)) return false;
     for (int l = 1; l <= n - 2; ++l) {
-        const int r = laneregime(b[0] - p[l].k0nq);
-        if (r == 0) return false;
-        #pragma GCC unroll 4
-        for (int k = 1; k < NPAIRS; ++k) {
-            if (laneregime(b[k] - p[l].k0nq) != r) return false;
+        if (sharedregime(b, p[l].k0nq) == 0) return false;
+    }
+    Lanes g[NPAIRS], phi[NPAIRS], d[NPAIRS], phis[NPAIRS];
+
+    // Bottom piece, phi and phi' at its upper end.
+    const double L0 = s0.tif - s0.bif;
+    if (rb == 1) {
+#pragma GCC unroll 4
+        for (int k = 0; k < NPAIRS; ++k) {
+            g[k] = lanesqrt(b[k] - s0.k0nq);
+            phi[k] = Lanes{1.0, 1.0};
+            if (bdtb == OPEN) {
+                // phi = exp(g (x - tif)): phi = 1, phi' = g.
+                d[k] = g[k];
+            } else {
+                const Lanes E = {std::exp(-g[k][0] * L0), std::exp(-g[k][1] * L0)};
+                if (bdtb == LIMD) {
+                    const Lanes A = 1.0 / (1.0 - E);
+                    d[k] = g[k] * A * (1.0 + E);
+                } else {
+                    const Lanes A = 1.0 / (1.0 + E);
+                    d[k] = g[k] * A * (1.0 - E);
+                }
+            }
+        }
+    } else {
+#pragma GCC unroll 4
+        for (int k = 0; k < NPAIRS; ++k) {
+            g[k] = lanesqrt(-(b[k] - s0.k0nq));
+            const Lanes h = 0.5 * g[k] * L0;
+            const Lanes sh = {std::sin(h[0]), std::sin(h[1])};
+            const Lanes ch = {std::cos(h[0]), std::cos(h[1])};
+            if (bdtb == LIMD) {
+                phi[k] = sh;
+                d[k] = g[k] * ch;
+            } else {
+                phi[k] = ch;
+                d[k] = -g[k] * sh;
+            }
         }
     }
-    // Open bottom: phi = exp(g (x - tif)), so phi = 1 and phi' = g at tif.
-    #pragma GCC unroll 4
-    for (int k = 0; k < NPAIRS; ++k) {
-        g[k] = lanesqrt(b[k] - s0.k0nq);
-        phi[k] = Lanes{1.0, 1.0};
-        d[k] = g[k];
-        phis[k] = weighted ? d[k] * s0.inve : d[k];
-    }
+#pragma GCC unroll 4
+    for (int k = 0; k < NPAIRS; ++k) phis[k] = weighted ? d[k] * s0.inve : d[k];
+
     for (int l = 1; l <= n - 2; ++l) {
         const SmPiece& s = p[l];
         const double L = s.tif - s.bif;
         Lanes gq[NPAIRS];
-        #pragma GCC unroll 4
+#pragma GCC unroll 4
         for (int k = 0; k < NPAIRS; ++k) gq[k] = b[k] - s.k0nq;
-        #pragma GCC unroll 4
+#pragma GCC unroll 4
         for (int k = 0; k < NPAIRS; ++k) d[k] = weighted ? phis[k] / s.inve : phis[k];
         if (gq[0][0] < 0.0) {
             Lanes sh[NPAIRS], ch[NPAIRS];
-            #pragma GCC unroll 4
+#pragma GCC unroll 4
             for (int k = 0; k < NPAIRS; ++k) {
                 g[k] = lanesqrt(-gq[k]);
                 const Lanes h = 0.5 * g[k] * L;
                 sh[k] = Lanes{std::sin(h[0]), std::sin(h[1])};
                 ch[k] = Lanes{std::cos(h[0]), std::cos(h[1])};
             }
-            #pragma GCC unroll 4
+#pragma GCC unroll 4
             for (int k = 0; k < NPAIRS; ++k) {
                 const Lanes A = d[k] * ch[k] / g[k] - phi[k] * sh[k];
                 const Lanes B = d[k] * sh[k] / g[k] + phi[k] * ch[k];
@@ -514,12 +557,12 @@ bool openresiduals(const SmPiece* p, int n, const double* bq, double* res)
             }
         } else {
             Lanes E[NPAIRS];
-            #pragma GCC unroll 4
+#pragma GCC unroll 4
             for (int k = 0; k < NPAIRS; ++k) {
                 g[k] = lanesqrt(gq[k]);
                 E[k] = Lanes{std::exp(-g[k][0] * L), std::exp(-g[k][1] * L)};
             }
-            #pragma GCC unroll 4
+#pragma GCC unroll 4
             for (int k = 0; k < NPAIRS; ++k) {
                 const Lanes A = (phi[k] + d[k] / g[k]) / (2.0 * E[k]);
                 const Lanes B = (phi[k] - d[k] / g[k]) / 2.0;
@@ -527,27 +570,47 @@ bool openresiduals(const SmPiece* p, int n, const double* bq, double* res)
                 d[k] = g[k] * (A - B * E[k]);
             }
         }
-        #pragma GCC unroll 4
+#pragma GCC unroll 4
         for (int k = 0; k < NPAIRS; ++k) phis[k] = weighted ? d[k] * s.inve : d[k];
     }
-    // Open top: the coefficient of the exponential growing upwards.
-    #pragma GCC unroll 4
+
+    // Top piece: the residual of its side condition.
+    const double Lt = t.tif - t.bif;
+#pragma GCC unroll 4
     for (int k = 0; k < NPAIRS; ++k) {
         d[k] = weighted ? phis[k] / t.inve : phis[k];
-        g[k] = lanesqrt(b[k] - t.k0nq);
-        const Lanes A = (phi[k] + d[k] / g[k]) / 2.0;
-        res[2 * k] = A[0];
-        res[2 * k + 1] = A[1];
+        Lanes r;
+        if (rt == 1) {
+            g[k] = lanesqrt(b[k] - t.k0nq);
+            if (bdtt == OPEN) {
+                // The coefficient of the exponential growing upwards.
+                r = (phi[k] + d[k] / g[k]) / 2.0;
+            } else {
+                const Lanes u = {std::exp(g[k][0] * Lt), std::exp(g[k][1] * Lt)};
+                const Lanes A = (phi[k] + d[k] / g[k]) * u / 2.0;
+                const Lanes B = (phi[k] - d[k] / g[k]) / 2.0;
+                r = (bdtt == LIMD) ? A + B : A - B;
+            }
+        } else {
+            g[k] = lanesqrt(-(b[k] - t.k0nq));
+            const Lanes h = 0.5 * g[k] * Lt;
+            const Lanes sh = {std::sin(h[0]), std::sin(h[1])};
+            const Lanes ch = {std::cos(h[0]), std::cos(h[1])};
+            if (bdtt == LIMD) r = phi[k] * ch + d[k] * sh / g[k];
+            else r = d[k] * ch / g[k] - phi[k] * sh;
+        }
+        res[2 * k] = r[0];
+        res[2 * k + 1] = r[1];
     }
     return true;
 }
 
-// openresiduals for the trial mode m; false also when a side of m is a wall.
+// sweptresiduals for the trial mode m.
 inline bool scanresiduals(const Mode& m, const double* bq, double* res)
 {
-    if (m.bdt_b != OPEN || m.bdt_t != OPEN || m.N < 2) return false;
-    if (m.pol == TM) return openresiduals<true>(m.piece, m.N, bq, res);
-    return openresiduals<false>(m.piece, m.N, bq, res);
+    if (m.N < 2) return false;
+    if (m.pol == TM) return sweptresiduals<true>(m.piece, m.N, m.bdt_b, m.bdt_t, bq, res);
+    return sweptresiduals<false>(m.piece, m.N, m.bdt_b, m.bdt_t, bq, res);
 }
 }  // namespace detail
 

@@ -82,9 +82,10 @@ TEST(TravRes, DownwardSweepHasTheSameRoots)
 }
 
 // The scans evaluate their samples several at a time; every value must be the bit of
-// the single upward sweep, for TE, TM and weighted trial modes, inner layers oscillating
-// or decaying; samples that see a layer in different regimes, an outer piece that
-// oscillates or a wall are left to the single sweep.
+// the single upward sweep, for TE, TM and weighted trial modes, open sides and walls of
+// both kinds, inner and outer layers oscillating or decaying; samples that see a layer in
+// different regimes, or an oscillating outer piece at an open side, are left to the
+// single sweep.
 TEST(TravRes, SamplesSweptTogetherAreTheSingleSweepToTheBit)
 {
     const Waveguide five = slabref::slab({0.0, 0.22, 0.42, 0.57}, {1.444, 3.476, 1.444, 2.0, 1.0}, 1.55);
@@ -92,14 +93,32 @@ TEST(TravRes, SamplesSweptTogetherAreTheSingleSweepToTheBit)
     Dvector ec(5);
     for (int l = 0; l < 5; ++l) ec(l) = 0.5 + l;
     const double k0 = 2.0 * PI / 1.55;
-    const double lo = k0 * k0 * 1.444 * 1.444, hi = k0 * k0 * 3.476 * 3.476;
-    const std::vector<Mode> modes = {Mode(five, OPEN, -1e20, OPEN, 1e20, TE), Mode(five, OPEN, -1e20, OPEN, 1e20, TM),
-                                     Mode(five, ec, OPEN, -1e20, OPEN, 1e20), Mode(three, OPEN, -1e20, OPEN, 1e20, TE)};
-    for (const Mode& m : modes) {
+    const double hi = k0 * k0 * 3.476 * 3.476;
+    struct Case
+    {
+        Mode m;
+        double lo;  // lower end of the sampled range
+    };
+    // Open sides above the outer level; walls also below it, where the outer pieces
+    // oscillate (down to evanescent bq < 0).
+    const double open = k0 * k0 * 1.444 * 1.444, walls = -0.5 * hi;
+    const std::vector<Case> cases = {
+        {Mode(five, OPEN, -1e20, OPEN, 1e20, TE), open},
+        {Mode(five, OPEN, -1e20, OPEN, 1e20, TM), open},
+        {Mode(five, ec, OPEN, -1e20, OPEN, 1e20), open},
+        {Mode(three, OPEN, -1e20, OPEN, 1e20, TE), open},
+        {Mode(five, LIMD, -1.5, LIMN, 2.0, TE), walls},
+        {Mode(five, LIMN, -1.5, LIMD, 2.0, TM), walls},
+        {Mode(five, ec, LIMD, -1.0, LIMD, 1.5), walls},
+        {Mode(three, LIMN, -2.0, LIMN, 2.5, TE), walls},
+        {Mode(three, LIMD, -2.0, OPEN, 1e20, TM), open},
+    };
+    for (const Case& c : cases) {
+        const Mode& m = c.m;
         int swept = 0, single = 0;
         for (int k = 0; k < 400; ++k) {
             double bq[detail::NSAMPLES], res[detail::NSAMPLES];
-            for (int j = 0; j < detail::NSAMPLES; ++j) bq[j] = hi - (k * 0.997 + j * 0.01) * (hi - lo) / 400.0;
+            for (int j = 0; j < detail::NSAMPLES; ++j) bq[j] = hi - (k * 0.997 + j * 0.01) * (hi - c.lo) / 400.0;
             if (!detail::scanresiduals(m, bq, res)) {
                 ++single;
                 continue;
@@ -115,19 +134,14 @@ TEST(TravRes, SamplesSweptTogetherAreTheSingleSweepToTheBit)
         }
         EXPECT_GT(swept, 300);
         // The first samples start at the level of the core, the linear limit of its piece,
-        // and in the five-layer slab the layer of index 2.0 changes regime inside the
-        // band: such samples go one by one.
+        // and the other layers change regime inside the range: such samples go one by one.
         EXPECT_GE(single, 1);
     }
-    // Below the outer level the sides oscillate: nothing is swept together.
-    const Mode& te = modes[0];
+    // Below the outer level an open side oscillates: nothing is swept together.
     double bq[detail::NSAMPLES], res[detail::NSAMPLES];
-    for (int j = 0; j < detail::NSAMPLES; ++j) bq[j] = 0.9 * lo - j;
-    EXPECT_FALSE(detail::scanresiduals(te, bq, res));
-    // A wall: the single sweep.
-    const Mode wall(three, LIMD, -2.0, OPEN, 1e20, TE);
-    for (int j = 0; j < detail::NSAMPLES; ++j) bq[j] = 0.5 * (lo + hi) - j;
-    EXPECT_FALSE(detail::scanresiduals(wall, bq, res));
+    for (int j = 0; j < detail::NSAMPLES; ++j) bq[j] = 0.9 * open - j;
+    EXPECT_FALSE(detail::scanresiduals(cases[0].m, bq, res));
+    EXPECT_FALSE(detail::scanresiduals(cases[8].m, bq, res));
 }
 
 TEST(TravRes, SurfacePlasmonOfSingleInterface)
