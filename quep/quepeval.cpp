@@ -120,23 +120,10 @@ void QuepField::adjustphase(double x, double z)
 
 void QuepField::adjustphase(Fcomp cp, int numx, int numz)
 {
-    const double dx = (cwx.x1 - cwx.x0) / numx;
-    const double dz = (cwz.x1 - cwz.x0) / numz;
-    double maxf = 0.0, xm = 0.0, zm = 0.0;
-    double x = cwx.x0;
-    for (int i = 0; i <= numx; ++i) {
-        double z = cwz.x0;
-        for (int k = 0; k <= numz; ++k) {
-            const double f = field(cp, x, z).sqabs();
-            if (f > maxf) {
-                maxf = f;
-                xm = x;
-                zm = z;
-            }
-            z += dz;
-        }
-        x += dx;
-    }
+    // The phase reference is the strongest point of cp on the mesh over the window.
+    double xm, zm;
+    maxsqmesh([&](double x, double z) { return field(cp, x, z); }, cwx.x0, cwx.x1, numx, cwz.x0,
+              cwz.x1, numz, xm, zm);
     adjustphase(cp, xm, zm);
 }
 
