@@ -370,7 +370,7 @@ TEST_F(ParamFile, NonFiniteValuesAreNamed)
                         std::string("\npexil: parameters: ") + f.key + " is not a finite number\\.\n");
         }
     }
-    // Read from the file: the parameter of the issue, and the counts.
+    // Read from the file: a non-finite width bound, and the counts.
     read("pdwidth_min nan\n");
     EXPECT_TRUE(std::isnan(psstruct.pdwidth_min));
     EXPECT_EXIT(read("lambda_SweepNum nan\n"), ::testing::ExitedWithCode(1),
