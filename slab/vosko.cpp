@@ -41,6 +41,39 @@ void filedmark(const Mode& m, int verb, const char* c)
     if (verb == 1) std::fputs(c, stderr);
 }
 
+// Half-width of the band around betaq = 0 in which a mode between walls counts as being
+// at its cutoff, relative to k0^2 emax: the rounding of k0^2 eps - kx^2 and the root
+// tolerance of the search both lie well inside it.
+const double CUTOFFBAND = 1.0e-12;
+
+// A mode at its cutoff (beta = 0) has no transverse magnetic field: it carries no power,
+// its forward and backward fields coincide, and its overlaps with every mode vanish, so it
+// cannot be normalised and a field expansion in forward and backward modes that contains
+// it has a singular overlap matrix. Its squared propagation constant is therefore taken
+// at the upper edge of the cutoff band, bqc = CUTOFFBAND k0^2 emax (beta = 1e-6 k0 nmax):
+// the mode of a window wider by a fraction of about 1e-12. Fields and powers of the
+// expansions are continuous in beta across the cutoff, so the result is the limit of the
+// neighbouring windows.
+double cutoffbq(double k0, double emax)
+{
+    return CUTOFFBAND * k0 * k0 * std::fabs(emax);
+}
+
+// Gives a mode found inside the cutoff band (|betaq| < bqc) the propagation constant of
+// the band edge, keeping its profile, order and marks, and normalises it again.
+void offcutoff(Mode& m, double bqc)
+{
+    m.betaq = bqc;
+    m.beta = std::sqrt(bqc);
+    m.ppt = PROPAG;
+    m.neff = m.beta / m.k0;
+    const double emin = m.wg.defaultepseffmin();
+    const double emax = m.wg.defaultepseffmax();
+    m.npcB = (emax > emin) ? (bqc / (m.k0 * m.k0) - emin) / (emax - emin) : -1.0;
+    m.setfieldmap();
+    m.normalize(1.0);
+}
+
 // Position in ma of the mode that holds a tentative slot with bq value bqs: the element
 // closest to bqs within bqSep(bqs), over the whole set; -1 when there is none.
 int holderof(const ModeArray& ma, double bqs)
@@ -702,18 +735,21 @@ void freespacemodes(Waveguide wg, Polarization pol, Boundary_type bdt, double bp
     Mode m(wg, bdt, bpb, bdt, bpt, pol);
     const double bq0 = k0 * k0 * wg.eps(0);
     const double gamma = PI / (bpt - bpb);
+    // A window of a whole number of half wavelengths puts one mode at its cutoff.
+    const double bqc = cutoffbq(k0, wg.eps(0));
+    auto offband = [bqc](double bq) { return std::fabs(bq) < bqc ? bqc : bq; };
     // Standing waves with z half periods across the window.
     for (int z = 1; z <= mnm - 1; ++z) {
         const double zg = z * gamma;
-        m.polish(bq0 - zg * zg);
+        m.polish(offband(bq0 - zg * zg));
         ma.add(m);
         filedmark(m, verb, ".");
     }
     if (bdt == LIMN) {
-        m.polish(bq0);
+        m.polish(offband(bq0));
     } else {
         const double zg = mnm * gamma;
-        m.polish(bq0 - zg * zg);
+        m.polish(offband(bq0 - zg * zg));
     }
     ma.add(m);
     filedmark(m, verb, ".");
@@ -879,6 +915,9 @@ int modespectrum(Waveguide wg, Polarization pol, Interval cw, Boundary_type bt, 
 
     // nlmax is the largest permittivity of a special profile.
     const double nmax = wg.special ? std::sqrt(nlmax > 1.0 ? nlmax : 1.0) : nlmax;
+    // Modes of the search at their cutoff; the box modes of a uniform medium come out of
+    // freespacemodes already off it, with the same band.
+    const double bqc = cutoffbq(k0, emax);
 
     for (int j = 0; j < ma.num; ++j) {
         Mode& m = ma.mvec[j];
@@ -888,6 +927,7 @@ int modespectrum(Waveguide wg, Polarization pol, Interval cw, Boundary_type bt, 
                 std::fprintf(stderr, "%d: %s, bq = %g\n", i, ma.mvec[i].ids, ma.mvec[i].betaq);
             voskoerror("modespectrum: mode set corrupted (1)");
         }
+        if (std::fabs(m.betaq) < bqc) offcutoff(m, bqc);
         m.setids(j);
         if (std::sqrt(std::fabs(m.betaq)) < k0 * VOSKO_MODEANGLELIM * nmax) {
             if (quiet == 0)

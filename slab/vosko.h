@@ -53,7 +53,8 @@ void findmodes(const Waveguide& wg, Polarization pol, Boundary_type bdtb, double
                int verb);
 
 // The mnm highest modes of a uniform medium between two walls of type bdt (LIMD, LIMN)
-// at bpb and bpt, in closed form; ma is cleared first.
+// at bpb and bpt, in closed form; ma is cleared first. A mode within 1e-12 k0^2 eps of its
+// cutoff gets betaq = 1e-12 k0^2 eps, so that it stays normalisable.
 void freespacemodes(Waveguide wg, Polarization pol, Boundary_type bdt, double bpb, double bpt,
                     int mnm, ModeArray& ma, int verb);
 
@@ -63,7 +64,9 @@ int modeanalysis(Waveguide wg, Polarization pol, ModeArray& ma, int quiet);
 int modeanalysis(Waveguide wg, Polarization pol, ModeArray& ma);
 
 // The mnm highest modes of wg in the computational window cw between walls of type bt
-// (LIMD when not given). Returns the number of modes (at most mnm).
+// (LIMD when not given). Returns the number of modes (at most mnm). A mode within
+// 1e-12 k0^2 emax of its cutoff (a window of a whole number of half wavelengths) is given
+// betaq = 1e-12 k0^2 emax, just propagating, so that it keeps unit power.
 int modespectrum(Waveguide wg, Polarization pol, Interval cw, Boundary_type bt, int mnm,
                  ModeArray& ma, int quiet);
 int modespectrum(Waveguide wg, Polarization pol, Interval cw, Boundary_type bt, int mnm,

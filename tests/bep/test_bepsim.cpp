@@ -103,6 +103,45 @@ TEST(Bepsim, LayerGivesAiryReflectionPerMode)
     }
 }
 
+// A window of eight half wavelengths of the layer medium puts box mode 8 at its cutoff in
+// the layer (beta = 0 there, no power of its own). The solve must still give every mode
+// the Airy reflection, for mode 8 its limit b2 -> 0: with y = b1 d (TE) or b1 eps2 d / eps1
+// (TM), r = s i y / (2 + i y), s = 1 for TE and -1 for TM (the sign of fresnel as the
+// layer admittance vanishes), and conserve power.
+TEST(Bepsim, LayerAtTheCutoffOfABoxModeGivesTheAiryLimit)
+{
+    const double n1 = 2.1, n2 = 1.45, d = 0.37;
+    const double e1 = n1 * n1, e2 = n2 * n2;
+    const double w = 8.0 * LAMBDA / (2.0 * n2);
+    for (Polarization pol : {TE, TM}) {
+        BepField f = discfield(chain({hom(n1, LAMBDA), hom(n2, LAMBDA), hom(n1, LAMBDA)}, {0.0, d}),
+                               pol, Interval(-0.5 * w, 0.5 * w), 20);
+        const ModeArray& m0 = f(0);
+        ASSERT_LT(std::fabs(f(1)(7).betaq), 1e-9);
+        const Cvector in = propinput(m0);
+        f.setf(0, SBRIGHT, in);
+        f.bepsim();
+        const Cvector r = f.b(0, SBRIGHT), t = f.f(2, SBLEFT);
+        for (int m = 0; m < m0.num; ++m) {
+            if (m0(m).ppt != PROPAG) continue;
+            const double kx2 = K0 * K0 * e1 - m0(m).betaq;
+            const cplx b1 = kz(K0, e1, std::sqrt(kx2));
+            cplx rr;
+            if (m == 7) {
+                const cplx y = (pol == TE) ? b1 * d : b1 / e1 * e2 * d;
+                rr = (pol == TE ? 1.0 : -1.0) * cplx(0.0, 1.0) * y / (2.0 + cplx(0.0, 1.0) * y);
+            } else {
+                const cplx b2 = kz(K0, e2, std::sqrt(kx2));
+                const cplx r12 = fresnel(pol, b1, e1, b2, e2);
+                const cplx ph = std::exp(cplx(0.0, -2.0) * b2 * d);
+                rr = r12 * (1.0 - ph) / (1.0 - r12 * r12 * ph);
+            }
+            EXPECT_NEAR(std::abs(sc(r(m)) - rr * sc(in(m))), 0.0, 1e-10) << pol << " mode " << m;
+            EXPECT_NEAR(r(m).sqabs() + t(m).sqabs(), in(m).sqabs(), 1e-10) << pol << " mode " << m;
+        }
+    }
+}
+
 // The 2.0/1.45 film (0.3 um) under air for z <= 0 ends in air.
 SegWgStruct facet()
 {

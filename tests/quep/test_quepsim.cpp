@@ -154,6 +154,34 @@ TEST(QuepSolver, ProgressLineAndZeroInputs)
     EXPECT_EQ(q.field(EY, 0.1, 0.3).sqabs(), 0.0);
 }
 
+// A 5 um window at 1 um in air is ten half wavelengths wide: box mode 10 of every air
+// slice sits at its cutoff. The crossing must still be solved, with the results and the
+// power balance of the windows 1e-6 um narrower and wider, which lie on either side of
+// the cutoff.
+TEST(QuepSolver, WindowOfWholeHalfWavelengthsJoinsItsNeighbours)
+{
+    struct Out {
+        double t, x, r, imb;
+    };
+    auto solve = [](double a) {
+        const Interval w(-a, a);
+        QuepField q(queptest::crossing(), TE, w, 20, w, 20, 1);
+        q.input(LEFT, Complex(1.0), 0);
+        q.quepsim();
+        return Out{q.Pout(RIGHT, 0), q.Pout(TOP, 0), q.Pout(LEFT, 0), imbalance(q)};
+    };
+    const Out c = solve(2.5);
+    for (double a : {2.5 - 5e-7, 2.5 + 5e-7}) {
+        const Out n = solve(a);
+        EXPECT_NEAR(c.t, n.t, 1e-6) << a;
+        EXPECT_NEAR(c.x, n.x, 1e-6) << a;
+        EXPECT_NEAR(c.r, n.r, 1e-6) << a;
+        EXPECT_NEAR(c.imb, n.imb, 1e-7) << a;
+    }
+    EXPECT_GT(c.t, 0.8);
+    EXPECT_LT(std::fabs(c.imb), 1e-3);
+}
+
 TEST(QuepSolver, PowerBalanceBoundsAreStrict)
 {
     EXPECT_EQ(quepbalance(1.0, 0.95, 0.1), 1);

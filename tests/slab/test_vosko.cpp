@@ -622,6 +622,73 @@ TEST(ModeSpectrum, NearCutoffWarningDependsOnQuiet)
     }
 }
 
+// A window of a whole number of half wavelengths puts a box mode at its cutoff (beta = 0,
+// no power). It must still come out as a unit-power mode: forward and backward overlaps
+// +1 and -1, no mixed overlap, orthogonal to its neighbours, with a propagation constant
+// that joins those of the slightly wider windows.
+TEST(ModeSpectrum, ModeAtCutoffOfAWholeHalfWavelengthWindowIsNormalised)
+{
+    const double lambda = 1.0;
+    const double k0 = k0of(lambda);
+    const Waveguide air = slab({-1.0, 1.0}, {1.0, 1.0, 1.0}, lambda);
+    // Core of the slab between walls: the window below is tuned so that a mode of the
+    // search sits at its cutoff.
+    const Waveguide film = slab({-0.25, 0.25}, {1.0, 1.5, 1.0}, lambda);
+    struct Case {
+        Boundary_type bt;
+        int cut;  // index of the mode at cutoff in a 5 um window of air
+    };
+    for (Polarization p : {TE, TM}) {
+        for (const Case c : {Case{LIMD, 9}, Case{LIMN, 10}}) {
+            ModeArray ma, wider;
+            CaptureStderr();
+            ASSERT_EQ(modespectrum(air, p, Interval(-2.5, 2.5), c.bt, 14, ma, 1), 14);
+            modespectrum(air, p, Interval(-2.5, 2.5 + 1e-6), c.bt, 14, wider, 1);
+            const std::string err = GetCapturedStderr();
+            EXPECT_EQ(err.find("normalize"), std::string::npos) << err;
+            const Mode& m = ma(c.cut);
+            EXPECT_EQ(m.ord, c.cut);
+            EXPECT_EQ(m.ppt, PROPAG);
+            EXPECT_LT(std::fabs(m.betaq), 1e-10 * k0 * k0);
+            EXPECT_NEAR(m.power(), 1.0, 1e-12);
+            EXPECT_NEAR(m.overlap(FORW, m, FORW).re, 1.0, 1e-12);
+            EXPECT_NEAR(m.overlap(BACK, m, BACK).re, -1.0, 1e-12);
+            EXPECT_LT(m.overlap(FORW, m, BACK).abs(), 1e-12);
+            // Unit power at beta = 1e-6 k0 takes a profile about 1e3 times stronger than
+            // its neighbours', which scales the rounding of the overlap integrals.
+            for (int j : {c.cut - 1, c.cut + 1}) {
+                EXPECT_LT(m.overlap(FORW, ma(j), FORW).abs(), 1e-8) << j;
+                EXPECT_NEAR(ma(j).betaq, wider(j).betaq, 1e-4) << j;
+            }
+            // The wider window's mode is just propagating; both are far below the next.
+            EXPECT_GT(wider(c.cut).betaq, m.betaq);
+            EXPECT_LT(wider(c.cut).betaq - m.betaq, 1e-4);
+        }
+        // A slab: the window edge is bisected until the search finds TE7 / TM7 at cutoff.
+        // The bracket shrinks to the closest doubles, so the last root lies within the
+        // search's root tolerance of the cutoff.
+        double lo = 1.0, hi = 3.0;
+        ModeArray ms;
+        CaptureStderr();
+        modespectrum(film, p, Interval(-2.0, lo), LIMD, 10, ms, 1);
+        ASSERT_EQ(ms(7).ppt, EVANESC);
+        modespectrum(film, p, Interval(-2.0, hi), LIMD, 10, ms, 1);
+        ASSERT_EQ(ms(7).ppt, PROPAG);
+        while (hi - lo > 4e-16) {
+            const double x1 = 0.5 * (lo + hi);
+            if (x1 <= lo || x1 >= hi) break;
+            modespectrum(film, p, Interval(-2.0, x1), LIMD, 10, ms, 1);
+            (ms(7).ppt == EVANESC ? lo : hi) = x1;
+        }
+        modespectrum(film, p, Interval(-2.0, hi), LIMD, 10, ms, 1);
+        GetCapturedStderr();
+        ASSERT_LT(std::fabs(ms(7).betaq), 1e-10 * k0 * k0);
+        EXPECT_EQ(ms(7).ppt, PROPAG);
+        EXPECT_NEAR(ms(7).power(), 1.0, 1e-12);
+        EXPECT_LT(ms(7).overlap(FORW, ms(6), FORW).abs(), 1e-8);
+    }
+}
+
 // ---------------------------------------------------------------- orthonormality
 
 TEST(ModeAnalysis, GuidedModeSetIsOrthonormal)
