@@ -58,6 +58,16 @@ double cutoffbq(double k0, double emax)
 {
     return CUTOFFBAND * k0 * k0 * std::fabs(emax);
 }
+}  // namespace
+
+double cutoffband(const Waveguide& wg)
+{
+    const double k0 = TWOPI / wg.lambda;
+    const double nlmax = wg.n.max();
+    return cutoffbq(k0, wg.special ? nlmax : nlmax * nlmax);
+}
+
+namespace {
 
 // Gives a mode found inside the cutoff band (|betaq| < bqc) the propagation constant of
 // the band edge, keeping its profile, order and marks, and normalises it again.

@@ -69,6 +69,9 @@ int modeanalysis(Waveguide wg, Polarization pol, ModeArray& ma);
 // betaq = 1e-12 k0^2 emax, just propagating, so that it keeps unit power.
 int modespectrum(Waveguide wg, Polarization pol, Interval cw, Boundary_type bt, int mnm,
                  ModeArray& ma, int quiet);
+// The betaq = 1e-12 k0^2 emax of wg that modespectrum gives a mode at its cutoff; a mode of
+// the spectrum with |betaq| at most this value lies at its cutoff.
+double cutoffband(const Waveguide& wg);
 int modespectrum(Waveguide wg, Polarization pol, Interval cw, Boundary_type bt, int mnm,
                  ModeArray& ma);
 int modespectrum(Waveguide wg, Polarization pol, Interval cw, int mnm, ModeArray& ma,

@@ -184,4 +184,30 @@ TEST(Bepsimvec, ZeroKyEqualsScalar)
     }
 }
 
+// A window of eight half wavelengths of air puts the box modes of order 8 at cutoff.
+// With ky != 0 the TE and TM fields of such a mode have no finite, independent form:
+// the set-up stops there, naming the mode and what to change. With ky = 0 the set is the
+// scalar one, whose mode at cutoff is just propagating: the interface then conserves
+// power.
+TEST(BepsimvecDeath, ModeAtCutoffWithObliqueIncidence)
+{
+    const SegWgStruct st = chain({hom(1.0, LAMBDA), hom(1.5, LAMBDA)}, {0.0});
+    const Interval cw(-2.0 * LAMBDA, 2.0 * LAMBDA);
+    EXPECT_EXIT(
+        {
+            BepField f(st, Complex(0.3 * K0, 0.0), cw, 12, 1);
+        },
+        ::testing::ExitedWithCode(1),
+        "bepfld: vectorify: TE7 of segment 0 at cutoff for ky != 0, move a window edge\\.");
+    BepField f(st, Complex(0.0, 0.0), cw, 12, 1);
+    const Cvector in = propinput(f(0));
+    f.setf(0, SBRIGHT, in);
+    testing::internal::CaptureStderr();
+    f.bepsim();
+    testing::internal::GetCapturedStderr();
+    const double pin = f.Pin(SBLEFT);
+    EXPECT_GT(pin, 1.0);
+    EXPECT_NEAR(f.Pout(SBLEFT) + f.Pout(SBRIGHT), pin, 1e-10 * pin);
+}
+
 }  // namespace
