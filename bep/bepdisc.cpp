@@ -117,33 +117,10 @@ void BepField::discretize(Polarization p, Interval cw, int Mx, int quiet)
 
 // ------------------------------------------------------------ vectorial set-up
 
-// A mode at its cutoff (betaq = 0 to rounding) with ky != 0 has kz = -i ky, and its
-// in-plane wavevector (ky, kz) has zero length: the TE and TM fields built on it, with
-// components ky / betaq and kz / betaq, grow without bound and become parallel, so the
-// vectorial set holds no finite, independent pair for it. Ends the process naming the
-// mode and the segment, before any matrix is formed.
-static void vectorcutoff(const SegWgStruct& s, ModeArray* marr, int i, Complex ky)
-{
-    const double band = cutoffband(s(i));
-    if (!(ky.sqabs() > band)) return;
-    for (int l = 0; l < marr[i].num; ++l) {
-        const Mode& m = marr[i](l);
-        if (std::fabs(m.betaq) > band) continue;
-        char msg[160];
-        std::snprintf(msg, sizeof(msg),
-                      "vectorify: %s of segment %d at cutoff for ky != 0, move a window edge",
-                      m.ids, i);
-        bepfielderror(msg);
-    }
-}
-
 void BepField::vectorify(Complex ky)
 {
     if (cleared()) bepfielderror("vectorify: SegWgStruct cleared");
-    for (int i = 0; i < nums; ++i) {
-        vectorcutoff(s, marr, i, ky);
-        marr[i].vectorify(ky);
-    }
+    for (int i = 0; i < nums; ++i) marr[i].vectorify(ky);
 }
 
 void BepField::discretize(Complex ky, int type, Interval cw, int Mx, int quiet)
@@ -164,7 +141,6 @@ void BepField::discretize(Complex ky, int type, Interval cw, int Mx, int quiet)
         modespectrum(s(i), TM, cw, btm, Mx, tm, 1);
         marr[i].merge(tm);
         if (quiet != 1) std::fprintf(stderr, ".");
-        vectorcutoff(s, marr, i, ky);
         marr[i].vectorify(ky);
         if (quiet != 1) std::fprintf(stderr, ",");
     });

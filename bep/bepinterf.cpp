@@ -9,6 +9,7 @@
 #include <Eigen/LU>
 
 #include "bep/bepfld.h"
+#include "slab/vosko.h"
 
 namespace {
 typedef std::complex<double> cplx;
@@ -236,9 +237,31 @@ void BepInterfaces::overlapinverses(ModeArray* marr, int nz)
     }
 }
 
+// A vectorial mode at its cutoff (betaq = 0 to rounding; the spectrum gives it the band
+// edge cutoffband) with ky != 0 has kz = -i ky, so its in-plane wavevector (ky, kz) has
+// zero length: the TE and TM fields built on it, with components ky / betaq and
+// kz / betaq, grow without bound and become parallel, and no finite, independent pair
+// exists for the expansion. Ends the process naming the mode, its segment and the remedy.
+static void vectorcutoff(ModeArray* marr, int ns, const char* who)
+{
+    for (int j = 0; j < ns; ++j)
+        for (int l = 0; l < marr[j].num; ++l) {
+            const Mode& m = marr[j](l);
+            if (m.vM == 0) continue;
+            const double band = cutoffband(m.wg);
+            if (!(m.ky.sqabs() > band) || std::fabs(m.betaq) > band) continue;
+            char msg[200];
+            std::snprintf(msg, sizeof(msg),
+                          "%s: %s of segment %d at cutoff for ky != 0, move a window edge", who,
+                          m.ids, j);
+            bepfielderror(msg);
+        }
+}
+
 void BepInterfaces::interfaces(ModeArray* marr, const Cmatrix* tm_m, const Cmatrix* tm_p,
                                const char* who)
 {
+    vectorcutoff(marr, N + 2, who);
     const int ni = N + 1;
     id.assign(ni, 0);
     fill.assign(ni, 0);

@@ -186,19 +186,17 @@ TEST(Bepsimvec, ZeroKyEqualsScalar)
 
 // A window of eight half wavelengths of air puts the box modes of order 8 at cutoff.
 // With ky != 0 the TE and TM fields of such a mode have no finite, independent form:
-// the set-up stops there, naming the mode and what to change. With ky = 0 the set is the
-// scalar one, whose mode at cutoff is just propagating: the interface then conserves
-// power.
+// the solve stops before forming a matrix, naming the mode and what to change. With
+// ky = 0 the set is the scalar one, whose mode at cutoff is just propagating: the
+// interface then conserves power.
 TEST(BepsimvecDeath, ModeAtCutoffWithObliqueIncidence)
 {
     const SegWgStruct st = chain({hom(1.0, LAMBDA), hom(1.5, LAMBDA)}, {0.0});
     const Interval cw(-2.0 * LAMBDA, 2.0 * LAMBDA);
-    EXPECT_EXIT(
-        {
-            BepField f(st, Complex(0.3 * K0, 0.0), cw, 12, 1);
-        },
-        ::testing::ExitedWithCode(1),
-        "bepfld: vectorify: TE7 of segment 0 at cutoff for ky != 0, move a window edge\\.");
+    BepField o(st, Complex(0.3 * K0, 0.0), cw, 12, 1);
+    o.setf(0, SBRIGHT, propinput(o(0)));
+    EXPECT_EXIT(o.bepsim(), ::testing::ExitedWithCode(1),
+                "bepfld: bepsim: TE7 of segment 0 at cutoff for ky != 0, move a window edge\\.");
     BepField f(st, Complex(0.0, 0.0), cw, 12, 1);
     const Cvector in = propinput(f(0));
     f.setf(0, SBRIGHT, in);
