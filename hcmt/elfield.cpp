@@ -210,11 +210,12 @@ void HcmtElement::el_fields(int k, double x, double z, Complex* f) const
         if (pol == TE) {
             // The mode as a wave along x: Hx and Hz are minus its Hz and Hx profiles.
             static const Fcomp cps[3] = {EY, HZ, HX};
-            profiles(mode, dir, z, cps, pr);
             if (mode.vM) {
                 pr[0] = mode.vertfield(EY, dir, z);
                 pr[1] = -mode.vertfield(HX, dir, z);
                 pr[2] = -mode.vertfield(HZ, dir, z);
+            } else {
+                profiles(mode, dir, z, cps, pr);
             }
             const Complex vey = pr[0] * e, vhx = -pr[1] * e, vhz = -pr[2] * e;
             f[fcEy] = vey * a;
@@ -225,11 +226,12 @@ void HcmtElement::el_fields(int k, double x, double z, Complex* f) const
             f[dzHxmdxHz] = Complex(vey.im, -vey.re) * (invommu0 * a * w) - g * vhz;
         } else {
             static const Fcomp cps[3] = {HY, EZ, EX};
-            profiles(mode, dir, z, cps, pr);
             if (mode.vM) {
                 pr[0] = mode.vertfield(HY, dir, z);
                 pr[1] = -mode.vertfield(EX, dir, z);
                 pr[2] = -mode.vertfield(EZ, dir, z);
+            } else {
+                profiles(mode, dir, z, cps, pr);
             }
             const Complex vhy = pr[0] * e, vex = -pr[1] * e, vez = -pr[2] * e;
             f[fcHy] = vhy * a;
