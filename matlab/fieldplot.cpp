@@ -12,6 +12,7 @@
 
 #include "matlab/matlvis.h"
 #include "numerics/error.h"
+#include "numerics/meshsample.h"
 #include "numerics/physconst.h"
 
 namespace {
@@ -237,18 +238,9 @@ void mlout_fieldplot(const FieldPlotSource& src, FSid id, double xbeg, double xe
     std::snprintf(n.buf, sizeof n.buf, "pl%c%c%c%cI.m", mqchr(id), idchr(id), ext0, ext1);
     std::fprintf(stderr, "plot([%g, %g] x [%g, %g]) >> %s\n", xbeg, xend, zbeg, zend, n.buf);
     FILE* dat = openframe(src, "plot", n.buf, "Interference field", true, xbeg, xend, zbeg, zend, npx, npz);
-    Dmatrix v(npx, npz);
-    const double dx = (xend - xbeg) / (npx - 1);
-    const double dz = (zend - zbeg) / (npz - 1);
-    double z = zbeg;
-    for (int j = 0; j < npz; ++j) {
-        double x = xbeg;
-        for (int i = 0; i < npx; ++i) {
-            v(i, j) = src.lfs(id, x, z);
-            x += dx;
-        }
-        z += dz;
-    }
+    const Dmatrix v = samplemesh([&src, id](double x, double z) { return Complex(src.lfs(id, x, z), 0.0); },
+                                 xbeg, xend, npx, zbeg, zend, npz)
+                          .re();
     mlout_fld(dat, npx, npz, SZ, v);
     mlout_fieldstem(n.buf);
     char desc[16];
