@@ -124,6 +124,19 @@ void needmodes(const EIModeArray& ma, const char* fn)
     if (ma.num < 1) eimodeerror((std::string(fn) + ": empty mode set").c_str());
 }
 
+// A cross-section mesh of npx x npy points needs both counts at least 2.
+void needmesh(int npx, int npy)
+{
+    if (npx < 2) eimodeerror("field: npx <= 1");
+    if (npy < 2) eimodeerror("field: npy <= 1");
+}
+
+// Length i of the numl section lengths from lbeg to lend; a single length is the midpoint.
+double samplelength(int i, int numl, double lbeg, double lend)
+{
+    return (numl == 1) ? 0.5 * (lbeg + lend) : lbeg + i * (lend - lbeg) / (numl - 1);
+}
+
 void cutext(char* name)
 {
     const std::size_t l = std::strlen(name);
@@ -143,8 +156,7 @@ Complex EIModeArray::field(Cvector amp, Cvector pert, Fcomp cp, double x, double
 Dmatrix EIModeArray::field(Cvector amp, Cvector pert, double z, Rect disp, int npx, int npy, Fcomp cp,
                            Afo foa) const
 {
-    if (npx < 2) eimodeerror("field: npx <= 1");
-    if (npy < 2) eimodeerror("field: npy <= 1");
+    needmesh(npx, npy);
     const std::vector<Complex> a = zamplitudes(*this, amp, pert, z);
     Dmatrix f(npx, npy);
     Transverse t;
@@ -179,8 +191,7 @@ void EIModeArray::plot(Cvector amp, Cvector pert, double z, Fcomp cp, Afo foa, R
                        char ext0, char ext1, char pltype) const
 {
     needmodes(*this, "EIModeArray: plot");
-    if (npx < 2) eimodeerror("field: npx <= 1");
-    if (npy < 2) eimodeerror("field: npy <= 1");
+    needmesh(npx, npy);
     const EIMode& m0 = mvec[0];
     char name[16];
     std::snprintf(name, sizeof name, "int%c%c%c%c%c%c.m", afochr(foa), fldchr(cp), cpchr(cp), ext0, ext1, pltype);
@@ -240,8 +251,7 @@ void EIModeArray::fplot(Cvector amp, Cvector pert, double z, Rect disp, int npx,
                         char ext1) const
 {
     needmodes(*this, "EIModeArray: fplot");
-    if (npx < 2) eimodeerror("field: npx <= 1");
-    if (npy < 2) eimodeerror("field: npy <= 1");
+    needmesh(npx, npy);
     const EIMode& m0 = mvec[0];
     const WgCrs& wg = m0.wg;
     char name[16];
@@ -275,8 +285,7 @@ void EIModeArray::movie(Cvector amp, Cvector pert, Fcomp cp, Afo foa, Rect disp,
                         int numz, double z0, double z1) const
 {
     needmodes(*this, "EIModeArray: movie");
-    if (npx < 2) eimodeerror("field: npx <= 1");
-    if (npy < 2) eimodeerror("field: npy <= 1");
+    needmesh(npx, npy);
     if (numz > 99) numz = 100;
     // The lit surfaces of SZ for every letter but the three plot types, so that the
     // player finds the frames it runs.
@@ -374,11 +383,7 @@ Dvector EIModeArray::iopower(const EIMode& imode, const EIMode& omode, Cvector p
     if (numl <= 0) eimodeerror("iopower: numl <= 0");
     const std::vector<double> w = weights(*this, imode, omode);
     Dvector p(numl);
-    if (numl == 1) {
-        p(0) = transfer(*this, w, pert, 0.5 * (lbeg + lend));
-        return p;
-    }
-    for (int i = 0; i < numl; ++i) p(i) = transfer(*this, w, pert, lbeg + i * (lend - lbeg) / (numl - 1));
+    for (int i = 0; i < numl; ++i) p(i) = transfer(*this, w, pert, samplelength(i, numl, lbeg, lend));
     return p;
 }
 
@@ -392,10 +397,7 @@ void EIModeArray::writeiopower(const EIMode& imode, const EIMode& omode, Cvector
     std::fprintf(stderr, "P(L = %g -> %g) >> %s\n", lbeg, lend, name);
     const Dvector p = iopower(imode, omode, pert, numl, lbeg, lend);
     FILE* dat = eimdetail::eimodeopen("EIModeArray: writeiopower", name);
-    for (int i = 0; i < numl; ++i) {
-        const double l = (numl == 1) ? 0.5 * (lbeg + lend) : lbeg + i * (lend - lbeg) / (numl - 1);
-        std::fprintf(dat, "%g %.10g\n", l, p(i));
-    }
+    for (int i = 0; i < numl; ++i) std::fprintf(dat, "%g %.10g\n", samplelength(i, numl, lbeg, lend), p(i));
     std::fclose(dat);
 }
 
@@ -417,12 +419,9 @@ void EIModeArray::ioprop(Cvector iamp, const EIModeArray& imodes, WgCrs iwg, con
     const int ni = imodes.num, ns = num, no = omodes.num;
     std::vector<Complex> ai(static_cast<std::size_t>(ni)), as(static_cast<std::size_t>(ns)),
         ao(static_cast<std::size_t>(no));
-    double maxf = 0.0;
-    for (int i = 0; i < ni; ++i) {
-        ai[i] = entry(iamp, i);
-        const EIMode& m = imodes.mvec[i];
-        maxf += ai[i].abs() * std::sqrt(std::fmax(std::fabs(m.maxS), std::fabs(m.minS)));
-    }
+    for (int i = 0; i < ni; ++i) ai[i] = entry(iamp, i);
+    double se, sh, maxf;
+    weightedbounds(imodes, iamp, se, sh, maxf);
     mlout_iopropgeo(dat, iwg, mvec[0].wg, owg, l, 0.0, maxf);
     mlout_meshyz(dat, ybeg, yend, npy, zbeg, zend, npz);
 
@@ -442,11 +441,9 @@ void EIModeArray::ioprop(Cvector iamp, const EIModeArray& imodes, WgCrs iwg, con
         as[j] = s;
     }
     table("A^II", as, "propagating power");
-    std::vector<Complex> asl(static_cast<std::size_t>(ns));
-    for (int j = 0; j < ns; ++j) {
-        const Complex cb = mvec[j].beta + entry(pert, j);
-        asl[j] = as[j] * expi(-cb.re * l) * std::exp(cb.im * l);
-    }
+    Cvector sa(ns);
+    for (int j = 0; j < ns; ++j) sa(j) = as[j];
+    const std::vector<Complex> asl = zamplitudes(*this, sa, pert, l);
     for (int k = 0; k < no; ++k) {
         Complex s(0.0);
         for (int j = 0; j < ns; ++j) s = s + asl[j] * lscalprod(omodes.mvec[k], mvec[j]);
@@ -455,8 +452,6 @@ void EIModeArray::ioprop(Cvector iamp, const EIModeArray& imodes, WgCrs iwg, con
     table("A^III", ao, "total output power");
 
     // Section amplitudes at every z inside (0, l).
-    Cvector sa(ns);
-    for (int j = 0; j < ns; ++j) sa(j) = as[j];
     std::vector<std::vector<Complex>> az(static_cast<std::size_t>(npz));
     for (int k = 0; k < npz; ++k) {
         const double z = zbeg + k * (zend - zbeg) / (npz - 1);
