@@ -265,18 +265,16 @@ void EimField::solve(int variant)
     }
     r(N + 1) = Complex(0.0);
 
-    // 12. Interface mismatch (a NaN fails as well).
+    // 12. Interface mismatch (a NaN fails as well): F and F' of both segments at h(j),
+    // from the wave factors of step 8 (ea, eb: the two waves of segment s there).
     double err = 0.0;
     for (int j = 0; j <= N; ++j) {
-        const double h = hz(j);
-        auto F = [&](int s) {
-            return u(s) * exp(-I1 * cg(s) * (h - zu(s))) + r(s) * exp(I1 * cg(s) * (h - zr(s)));
+        auto F = [&](int s, Complex ea, Complex eb) { return u(s) * ea + r(s) * eb; };
+        auto dF = [&](int s, Complex ea, Complex eb) {
+            return -I1 * cg(s) * u(s) * ea + I1 * cg(s) * r(s) * eb;
         };
-        auto dF = [&](int s) {
-            return -I1 * cg(s) * u(s) * exp(-I1 * cg(s) * (h - zu(s))) +
-                   I1 * cg(s) * r(s) * exp(I1 * cg(s) * (h - zr(s)));
-        };
-        err += (F(j) - F(j + 1)).abs() + (eta(j) * dF(j) - eta(j + 1) * dF(j + 1)).abs();
+        err += (F(j, fca(j), fcb(j)) - F(j + 1, fcA(j), fcB(j))).abs() +
+               (eta(j) * dF(j, fca(j), fcb(j)) - eta(j + 1) * dF(j + 1, fcA(j), fcB(j))).abs();
     }
     if (!(err / u(0).abs() <= 1.0e-8)) eimerror("accuracy");
 
