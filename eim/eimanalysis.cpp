@@ -41,6 +41,12 @@ double powerdenominator(const EIMode& md)
     return md.recint(HY, EX, XYplane) - md.recint(HX, EY, XYplane);
 }
 
+// omega eps0 / (2 D) = k0 Y0 / (2 D): delta beta per unit of int E . delta eps E.
+double shiftfactor(const EIMode& md)
+{
+    return md.k0 * Y0 / (2.0 * powerdenominator(md));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- perturbations
@@ -62,7 +68,7 @@ Complex EIMode::phaseshift(ChWgPert p) const
     term(e(0, 1) + e(1, 0), EX, EY);
     term(I1 * (e(0, 2) - e(2, 0)), EX, EZ);
     term(I1 * (e(1, 2) - e(2, 1)), EY, EZ);
-    return s * (k0 * Y0 / (2.0 * powerdenominator(*this)));
+    return s * shiftfactor(*this);
 }
 
 double EIMode::horgeovar(int l, int m) const
@@ -82,7 +88,7 @@ double EIMode::horgeovar(int l, int m) const
     // tangential ones are continuous and enter as the means of both sides.
     const double b = 0.5 * (ea / eb) * A(l + 1, EX) + 0.5 * (eb / ea) * A(l, EX) +
                      0.5 * (A(l + 1, EY) + A(l, EY) + A(l + 1, EZ) + A(l, EZ));
-    return k0 * Y0 / (2.0 * powerdenominator(*this)) * (eb - ea) * b;
+    return shiftfactor(*this) * (eb - ea) * b;
 }
 
 double EIMode::vergeovar(int l, int m) const
@@ -101,7 +107,7 @@ double EIMode::vergeovar(int l, int m) const
     // |E|^2 ~ |HY|^2 / eps^2 and miss the shift of a TM mode by a first-order fraction.)
     const double b = 0.5 * (er / el) * B(m + 1, EY) + 0.5 * (el / er) * B(m, EY) +
                      0.5 * (B(m + 1, EX) + B(m, EX) + B(m + 1, EZ) + B(m, EZ));
-    return k0 * Y0 / (2.0 * powerdenominator(*this)) * (el - er) * b;
+    return shiftfactor(*this) * (el - er) * b;
 }
 
 // ---------------------------------------------------------------- overlaps with a field
