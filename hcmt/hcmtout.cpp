@@ -105,18 +105,8 @@ Complex HcmtField::overlap_z(const Mode& m, Propdir d, double x) const
 
 namespace {
 
-FieldPlotSource plotsource(const HcmtField& f)
-{
-    FieldPlotSource src;
-    src.st = &f.str;
-    src.pol = f.pol;
-    src.lambda = f.lambda;
-    src.vM = 0;
-    src.linmap = 1;
-    src.mesh = [&f](Fcomp cp, Interval wx, int npx, Interval wz, int npz) { return f.field(cp, wx, npx, wz, npz); };
-    src.error = cmterror;
-    return src;
-}
+// A scalar field with linear colour maps of its intensity images.
+FieldPlotSource plotsource(const HcmtField& f) { return meshplotsource(f, f.str, f.pol, f.lambda, 0, 1, cmterror); }
 
 }  // namespace
 

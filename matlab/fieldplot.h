@@ -80,6 +80,23 @@ struct FieldPlotSource {
     void (*error)(const char* msg) = nullptr;
 };
 
+// The source of a field object f with the mesh evaluation f.field(cp, wx, npx, wz, npz),
+// drawn on st; f and st must outlive the writer calls. line and lfs stay unset.
+template <class F>
+FieldPlotSource meshplotsource(const F& f, const SegWgStruct& st, Polarization pol, double lambda, int vM,
+                               int linmap, void (*error)(const char*))
+{
+    FieldPlotSource src;
+    src.st = &st;
+    src.pol = pol;
+    src.lambda = lambda;
+    src.vM = vM;
+    src.linmap = linmap;
+    src.mesh = [&f](Fcomp cp, Interval wx, int npx, Interval wz, int npz) { return f.field(cp, wx, npx, wz, npz); };
+    src.error = error;
+    return src;
+}
+
 // Image of the real quantity foa of component cp.
 void mlout_fieldplot(const FieldPlotSource& src, Fcomp cp, Afo foa, double xbeg, double xend, double zbeg,
                      double zend, int npx, int npz, char ext0, char ext1);
