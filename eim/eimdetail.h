@@ -15,6 +15,9 @@ namespace eimdetail {
 // program with the error "fn: cannot open name".
 FILE* eimodeopen(const char* fn, const char* name);
 
+// Removes the extension ".m" from a script name (the figure and print name).
+void cutext(char* name);
+
 // Point counts of the interface lines of a fancy plot of wg in the window disp sampled at
 // npx x npy points: for layer i = 0 .. nx+1 its extent along x (from disp.x0 in layer 0,
 // to disp.x1 in layer nx+1) times npx over the window's width, truncated, in numx[i]; the

@@ -104,14 +104,15 @@ void eimdetail::eimfancylines(const WgCrs& wg, const Rect& disp, int npx, int np
     line(disp.x0, disp.y1, disp.x0, disp.y0, npy);
 }
 
-namespace {
-
-// Removes the extension ".m" from a script name (the figure and print name).
-void cutext(char* name)
+void eimdetail::cutext(char* name)
 {
     const std::size_t l = std::strlen(name);
     if (l >= 2) name[l - 2] = 0;
 }
+
+namespace {
+
+using eimdetail::cutext;
 
 // Sampled extrema of the field letter of cp; false for a letter without extrema.
 bool letterextrema(const EIMode& md, Fcomp cp, double& minf, double& maxf)

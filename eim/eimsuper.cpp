@@ -9,7 +9,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -137,11 +136,7 @@ double samplelength(int i, int numl, double lbeg, double lend)
     return (numl == 1) ? 0.5 * (lbeg + lend) : lbeg + i * (lend - lbeg) / (numl - 1);
 }
 
-void cutext(char* name)
-{
-    const std::size_t l = std::strlen(name);
-    if (l >= 2) name[l - 2] = 0;
-}
+using eimdetail::cutext;
 
 }  // namespace
 
