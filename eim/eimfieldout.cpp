@@ -74,19 +74,10 @@ void EimField::adjustphase(double xbeg, double xend, double zbeg, double zend, i
 
 namespace {
 
+// A scalar field with linear colour maps of its intensity images.
 FieldPlotSource plotsource(const EimField& f)
 {
-    FieldPlotSource src;
-    src.st = &f.str;
-    src.pol = f.pol;
-    src.lambda = f.lambda;
-    src.vM = 0;
-    src.linmap = 1;
-    src.error = eimerror;
-    src.mesh = [&f](Fcomp cp, Interval wx, int npx, Interval wz, int npz) {
-        return f.field(cp, wx, npx, wz, npz);
-    };
-    return src;
+    return meshplotsource(f, f.str, f.pol, f.lambda, 0, 1, eimerror);
 }
 
 }  // namespace
