@@ -50,14 +50,6 @@ int reduced(int nummx)
     return (9 * nummx + 9) / 10;
 }
 
-// Element-wise product of two vectors of one length.
-Cvector times(const Cvector& a, const Cvector& b)
-{
-    Cvector r(a.nel);
-    for (int i = 0; i < a.nel; ++i) r.m[i] = a.m[i] * b.m[i];
-    return r;
-}
-
 // a x + b y.
 Cvector mult2(const Cmatrix& a, const Cvector& x, const Cmatrix& b, const Cvector& y)
 {
@@ -341,12 +333,12 @@ int fbmsolve(SegWgStruct st, Polarization pol, Interval cw, int Mx, int red, FBM
             Cvector bN = v.subvector(n, n);
             f0.multeq(pnf);
             bN.multeq(pnf);
-            const Cvector tf = times(T1, f0);
-            const Cvector tb = times(TN, bN);
+            const Cvector tf = diagmult(T1, f0);
+            const Cvector tb = diagmult(TN, bN);
             BepField& f = m.fld;
             // segment 1
             const Cvector b1 = mult2(Kbf, tf, Kbb, tb);
-            const Cvector b1l = times(T1, b1);
+            const Cvector b1l = diagmult(T1, b1);
             f.setf(1, SBLEFT, f0);
             f.setf(1, SBRIGHT, tf);
             f.setb(1, SBRIGHT, b1);
@@ -356,13 +348,13 @@ int fbmsolve(SegWgStruct st, Polarization pol, Interval cw, int Mx, int red, FBM
                 const Cvector fj = mult2(Iff[j], tf, Ifb[j], tb);
                 const Cvector bj = mult2(Ibf[j], tf, Ibb[j], tb);
                 f.setf(j, SBLEFT, fj);
-                f.setf(j, SBRIGHT, times(TX[j], fj));
+                f.setf(j, SBRIGHT, diagmult(TX[j], fj));
                 f.setb(j, SBRIGHT, bj);
-                f.setb(j, SBLEFT, times(TX[j], bj));
+                f.setb(j, SBLEFT, diagmult(TX[j], bj));
             }
             // segment N
             const Cvector fN = mult2(Kff, tf, Kfb, tb);
-            const Cvector fNr = times(TN, fN);
+            const Cvector fNr = diagmult(TN, fN);
             f.setf(NB, SBLEFT, fN);
             f.setf(NB, SBRIGHT, fNr);
             f.setb(NB, SBRIGHT, bN);
