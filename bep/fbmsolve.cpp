@@ -203,6 +203,18 @@ int fbmsolve(SegWgStruct st, Polarization pol, Interval cw, int Mx, int red, FBM
     if (quiet != 1) banner(st, pol, cw, Mx, L, n_min);
 
     int nummx = Mx;
+    // A failed attempt: with red == 1 reduce the number of modes to ceil(0.9 nummx) and
+    // ask for another attempt, else give up.
+    const auto retry = [&]() {
+        if (red != 1) {
+            std::fprintf(stderr, "Failed.\n");
+            return false;
+        }
+        std::fprintf(stderr, "Failed, Mx: %d ", nummx);
+        nummx = reduced(nummx);
+        std::fprintf(stderr, "-> %d, retry.\n", nummx);
+        return true;
+    };
     for (;;) {
         if (nummx < FBNUMMXMIN) {
             std::fprintf(stderr, "Failed: Mx %d < FBNUMMXMIN, no result.\n", nummx);
@@ -258,13 +270,7 @@ int fbmsolve(SegWgStruct st, Polarization pol, Interval cw, int Mx, int red, FBM
         Cvector ev;
         if (finite) ev = B.geneigenv(info);
         if (info != 0) {
-            if (red == 1) {
-                std::fprintf(stderr, "Failed, Mx: %d ", nummx);
-                nummx = reduced(nummx);
-                std::fprintf(stderr, "-> %d, retry.\n", nummx);
-                continue;
-            }
-            std::fprintf(stderr, "Failed.\n");
+            if (retry()) continue;
             return -1;
         }
         std::fprintf(stderr, "Ok.\n");
@@ -391,13 +397,7 @@ int fbmsolve(SegWgStruct st, Polarization pol, Interval cw, int Mx, int red, FBM
         if (!(worstres <= FBMAXRESIDUAL)) {
             std::fprintf(stderr, "Inaccurate eigenvectors, residual %g > %g: ", worstres,
                          FBMAXRESIDUAL);
-            if (red == 1) {
-                std::fprintf(stderr, "Failed, Mx: %d ", nummx);
-                nummx = reduced(nummx);
-                std::fprintf(stderr, "-> %d, retry.\n", nummx);
-                continue;
-            }
-            std::fprintf(stderr, "Failed.\n");
+            if (retry()) continue;
             return -1;
         }
         res.sort();
