@@ -134,10 +134,11 @@ void bep_splitblocks(const E_Cmatrix& mm, const E_Cmatrix& mp, int nl, int nr, B
 // 1 when every entry is finite.
 bool bep_finite(const E_Cmatrix& m);
 bool bep_finite(const E_Cvector& v);
-
-// Eigen forms of a vector or matrix of the library, and back (thin wrappers of convEo).
-inline E_Cmatrix bep_E(const Cmatrix& a) { return convEo(a); }
-inline Cmatrix bep_C(const E_Cmatrix& a) { return convEo(a); }
+// All four blocks finite.
+inline bool bep_finite(const BepSBlocks& b)
+{
+    return bep_finite(b.ff) && bep_finite(b.fb) && bep_finite(b.bf) && bep_finite(b.bb);
+}
 
 // Product a b of complex matrices. Large products run as four real products of the real
 // and imaginary parts (Re = ar br - ai bi, Im = ar bi + ai br): the same operations as

@@ -89,7 +89,7 @@ void BepField::quepsetup(Cmatrix& m0mbf, Cmatrix& m0mbb, Cmatrix& m0pff, Cmatrix
     BepSBlocks K = J[jx[1]];
     for (int i = 1; i <= N - 2; ++i) {
         K = bep_combine(K, ifc.t[i + 1], J[jx[i + 1]], &aux[i]);
-        if (!bep_finite(K.ff) || !bep_finite(K.fb) || !bep_finite(K.bf) || !bep_finite(K.bb))
+        if (!bep_finite(K))
             bep_error("quepsetup: interface %d: singular system", i + 1);
         std::fputc('.', stderr);
     }

@@ -78,7 +78,7 @@ void bep_ifscatterall(const BepInterfaces& ifc, int j0, int j1, std::vector<BepS
         else {
             J.push_back(bep_ifscatter(ifc.at(j)));
             const BepSBlocks& b = J.back();
-            if (!bep_finite(b.ff) || !bep_finite(b.fb) || !bep_finite(b.bf) || !bep_finite(b.bb))
+            if (!bep_finite(b))
                 bep_error("bepsim: interface %d: singular system", j);
             jx[j] = static_cast<int>(J.size()) - 1;
             done[ifc.id[j]] = jx[j];
@@ -107,7 +107,7 @@ void BepField::bepsim(Cmatrix& kff, Cmatrix& kfb, Cmatrix& kbf, Cmatrix& kbb)
     BepSBlocks K = J[jx[0]];
     for (int i = 0; i < N; ++i) {
         K = bep_combine(K, ifc.t[i + 1], J[jx[i + 1]], nullptr);
-        if (!bep_finite(K.ff) || !bep_finite(K.fb) || !bep_finite(K.bf) || !bep_finite(K.bb))
+        if (!bep_finite(K))
             bep_error("bepsim: interface %d: singular system", i + 1);
         std::fputc('.', stderr);
     }
