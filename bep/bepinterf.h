@@ -149,6 +149,11 @@ E_Cmatrix bep_mul(const E_Cmatrix& a, const E_Cmatrix& b);
 // Solves (I - A) X = B for X (A square), by LU with partial pivoting.
 E_Cmatrix bep_solveIminus(const E_Cmatrix& a, const E_Cmatrix& b);
 
+// Power scales sqrt|P| of the modes of ma, the factors between unit-power amplitudes and
+// the modes' own normalisation; a mode that carries no power (or whose power is not a
+// number) keeps its own normalisation, scale 1, instead of dividing by zero.
+E_Dvector bep_powerscales(const ModeArray& ma);
+
 // Mode counts of the progress line: " %d) " when all ns sets have the same count, else
 // " (%d-%d)) " with the smallest and largest, with blanks around the dash if blanks.
 void bep_printcounts(ModeArray* marr, int ns, bool blanks);

@@ -20,24 +20,9 @@
 
 namespace {
 typedef std::complex<double> cplx;
+}  // namespace
 
-// Power scale of a mode: sqrt|P|; a mode that carries no power (or whose power is not a
-// number) keeps its own normalisation, scale 1, instead of dividing by zero.
-double powerscale(const Mode& m)
-{
-    const double p = std::sqrt(std::fabs(m.power()));
-    return (std::isfinite(p) && p > 0.0) ? p : 1.0;
-}
-
-E_Dvector powerscales(ModeArray& ma)
-{
-    E_Dvector p(ma.num);
-    for (int l = 0; l < ma.num; ++l) p(l) = powerscale(ma(l));
-    return p;
-}
-
-// " %d) " for equal mode counts, else " (%d-%d)) " (or with blanks around the dash).
-void printcounts(ModeArray* marr, int ns, bool blanks)
+void bep_printcounts(ModeArray* marr, int ns, bool blanks)
 {
     int mn = marr[0].num, mx = marr[0].num;
     for (int j = 1; j < ns; ++j) {
@@ -48,11 +33,15 @@ void printcounts(ModeArray* marr, int ns, bool blanks)
     else if (blanks) std::fprintf(stderr, " (%d - %d)) ", mn, mx);
     else std::fprintf(stderr, " (%d-%d)) ", mn, mx);
 }
-}  // namespace
 
-void bep_printcounts(ModeArray* marr, int ns, bool blanks)
+E_Dvector bep_powerscales(const ModeArray& ma)
 {
-    printcounts(marr, ns, blanks);
+    E_Dvector p(ma.num);
+    for (int l = 0; l < ma.num; ++l) {
+        const double s = std::sqrt(std::fabs(ma(l).power()));
+        p(l) = (std::isfinite(s) && s > 0.0) ? s : 1.0;
+    }
+    return p;
 }
 
 // ---------------------------------------------------------------- free functions
@@ -152,7 +141,7 @@ void BepField::bepsim(Cmatrix* tm_m, Cmatrix* tm_p)
         abl[i] = Cvector(n);
         abr[i] = Cvector(n);
     }
-    printcounts(marr, N + 2, false);
+    bep_printcounts(marr, N + 2, false);
 
     if (N == -1) {
         // One homogeneous segment: the input is the field itself, referenced at z = 0.
@@ -168,7 +157,7 @@ void BepField::bepsim(Cmatrix* tm_m, Cmatrix* tm_p)
     BepInterfaces ifc;
     ifc.overlapinverses(marr, N);
     std::vector<E_Dvector> p(N + 2);
-    for (int j = 0; j < N + 2; ++j) p[j] = (ifc.idd[j] == j) ? powerscales(marr[j]) : p[ifc.idd[j]];
+    for (int j = 0; j < N + 2; ++j) p[j] = (ifc.idd[j] == j) ? bep_powerscales(marr[j]) : p[ifc.idd[j]];
 
     const bool supplied = tm_m != nullptr && tm_p != nullptr;
     ifc.interfaces(marr, supplied ? tm_m : nullptr, supplied ? tm_p : nullptr, "bepsim");

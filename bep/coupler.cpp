@@ -18,17 +18,6 @@ typedef std::complex<double> cplx;
 
 inline cplx sc(const Complex& z) { return cplx(z.re, z.im); }
 
-E_Cvector scales(const ModeArray& ma)
-{
-    E_Cvector p(ma.num);
-    for (int i = 0; i < ma.num; ++i) {
-        // A mode without power keeps its own normalisation (scale 1).
-        const double s = std::sqrt(std::fabs(ma(i).power()));
-        p(i) = (std::isfinite(s) && s > 0.0) ? s : 1.0;
-    }
-    return p;
-}
-
 // |Sz| of the superposition with forward amplitudes fa and backward amplitudes ba, both
 // referenced at z = 0 (Sz = 1/2 Re(Ex Hy* - Ey Hx*)).
 double poyntingz(const ModeArray& ma, const Cvector& fa, const Cvector& ba, double x, double z)
@@ -102,7 +91,9 @@ void long_3segment_coupler(ModeArray& m1, ModeArray& m2, ModeArray& m3, Cvector 
     const E_Cmatrix W = w1lu.solve(D + E * U * B);
 
     std::fputc('.', stderr);
-    const E_Cvector p1 = scales(m1), p2 = scales(m2), p3 = scales(m3);
+    const E_Cvector p1 = bep_powerscales(m1).cast<cplx>();
+    const E_Cvector p2 = bep_powerscales(m2).cast<cplx>();
+    const E_Cvector p3 = bep_powerscales(m3).cast<cplx>();
     const E_Cvector a1 = convEo(amp1_f).cwiseQuotient(p1);
 
     std::fputc('.', stderr);
