@@ -131,6 +131,9 @@ void BepField::bepsim(Cmatrix* tm_m, Cmatrix* tm_p)
     std::fprintf(stderr, "%d x", N + 2);
     const int n0 = marr[0].num;
     if (afr[0].nel != n0) bepfielderror("bepsim: dimensions 0");
+    // Every amplitude vector starts at zero; the sweep below overwrites the ones it
+    // computes, the rest (the waves coming in from the right, the left ends of segment 0)
+    // stay zero.
     abr[0] = Cvector(n0);
     afl[0] = Cvector(n0);
     abl[0] = Cvector(n0);
@@ -147,8 +150,6 @@ void BepField::bepsim(Cmatrix* tm_m, Cmatrix* tm_p)
         // One homogeneous segment: the input is the field itself, referenced at z = 0.
         afl[0] = afr[0];
         afr[0] = Cvector(n0);
-        abl[0] = Cvector(n0);
-        abr[0] = Cvector(n0);
         return;
     }
 
@@ -198,12 +199,6 @@ void BepField::bepsim(Cmatrix* tm_m, Cmatrix* tm_p)
     }
     // afr[0] keeps the input: dividing by and multiplying with the same scale.
     std::fputs(" Ok.\n", stderr);
-    const int nr = marr[N + 1].num;
-    abl[0] = Cvector(n0);
-    afl[0] = Cvector(n0);
-    abl[N + 1] = Cvector(nr);
-    afr[N + 1] = Cvector(nr);
-    abr[N + 1] = Cvector(nr);
 }
 
 void BepField::bepsim()
