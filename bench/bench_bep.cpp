@@ -11,6 +11,7 @@
 
 #include "bep/bepfld.h"
 #include "slab/vosko.h"
+#include "tests/slabs.h"
 
 namespace {
 
@@ -19,22 +20,12 @@ const Interval WINDOW(-2.5, 2.8);
 
 Waveguide slab(double d)
 {
-    Dvector hx(2), n(3);
-    hx(0) = 0.0;
-    hx(1) = d;
-    n(0) = 1.45;
-    n(1) = 2.0;
-    n(2) = 1.0;
-    return Waveguide(1, hx, LAMBDA, n);
+    return testslabs::slab3(1.45, 2.0, d, 1.0, LAMBDA);
 }
 
 Waveguide air()
 {
-    Dvector hx(2), n(3);
-    hx(0) = -0.5;
-    hx(1) = 0.5;
-    n(0) = n(1) = n(2) = 1.0;
-    return Waveguide(1, hx, LAMBDA, n);
+    return testslabs::slab({-0.5, 0.5}, {1.0, 1.0, 1.0}, LAMBDA);
 }
 
 // Slab, then air.
