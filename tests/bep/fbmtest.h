@@ -48,6 +48,16 @@ inline double fold(double beta, double L)
     return beta - K * std::floor((beta + 0.5 * K) / K);
 }
 
+// Index of the mode of ma whose beta lies within 1e-6 of want (the last of several), -1
+// when there is none. Non-const: the const element access copies a whole mode.
+inline int findbeta(FBModeArray& ma, double want)
+{
+    int hit = -1;
+    for (int i = 0; i < ma.num; ++i)
+        if (std::fabs(ma(i).beta - want) < 1e-6) hit = i;
+    return hit;
+}
+
 // fbmsolve without banner, red as given (1: retries allowed); the log goes to *log.
 inline int quietsolve(const SegWgStruct& st, Polarization pol, Interval cw, int Mx,
                       FBModeArray& ma, std::string* log = nullptr, int red = 1)

@@ -74,9 +74,7 @@ TEST(FBModeLimits, LostAccuracyIsDetectedAndRetried)
     for (int o = 0; o < ng; ++o)
         for (int dir = 0; dir < 2; ++dir) {
             const double want = fold(dir == 0 ? slab(o).beta : -slab(o).beta, L);
-            int hit = -1;
-            for (int i = 0; i < ma.num; ++i)
-                if (std::fabs(ma(i).beta - want) < 1e-6) hit = i;
+            const int hit = findbeta(ma, want);
             ASSERT_GE(hit, 0) << "order " << o << " dir " << dir;
             // to the accepted residual of the Bloch condition (at most 1e-6)
             EXPECT_NEAR(ma(hit).beta, want, 1e-7);
