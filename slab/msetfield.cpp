@@ -102,6 +102,13 @@ Dvector weights(const ModeArray& ma, const Mode& imode, const Mode& omode)
     return w;
 }
 
+// Device length of sample j of numl from lbeg to lend, both ends included; a single
+// sample sits at the midpoint.
+double samplelength(int j, int numl, double lbeg, double lend)
+{
+    return (numl == 1) ? 0.5 * (lbeg + lend) : lbeg + j * (lend - lbeg) / (numl - 1);
+}
+
 // The one-segment bidirectional field of the superposition.
 BepField superposition(const ModeArray& ma, const Cvector& amp_f, const Cvector& amp_b)
 {
@@ -197,11 +204,7 @@ Dvector ModeArray::iopower(const Mode& imode, const Mode& omode, const Cvector& 
     if (numl <= 0) slamarrerror("iopower: numl <= 0");
     const Dvector w = weights(*this, imode, omode);
     Dvector p(numl);
-    if (numl == 1) {
-        p(0) = transfer(*this, w, pert, 0.5 * (lbeg + lend));
-        return p;
-    }
-    for (int j = 0; j < numl; ++j) p(j) = transfer(*this, w, pert, lbeg + j * (lend - lbeg) / (numl - 1));
+    for (int j = 0; j < numl; ++j) p(j) = transfer(*this, w, pert, samplelength(j, numl, lbeg, lend));
     return p;
 }
 
@@ -220,10 +223,7 @@ void ModeArray::writeiopower(const Mode& imode, const Mode& omode, const Cvector
         std::snprintf(msg, sizeof msg, "writeiopower: cannot open %s", name);
         slamarrerror(msg);
     }
-    for (int j = 0; j < numl; ++j) {
-        const double l = (numl == 1) ? 0.5 * (lbeg + lend) : lbeg + j * (lend - lbeg) / (numl - 1);
-        std::fprintf(dat, "%g %.10g\n", l, p(j));
-    }
+    for (int j = 0; j < numl; ++j) std::fprintf(dat, "%g %.10g\n", samplelength(j, numl, lbeg, lend), p(j));
     std::fclose(dat);
 }
 
