@@ -106,6 +106,14 @@ double fgetdouble(FILE* dat)
     return std::strtod(Line, nullptr);
 }
 
+bool atstreamend(FILE* dat)
+{
+    const int c = std::getc(dat);
+    if (c == EOF) return true;
+    std::ungetc(c, dat);
+    return false;
+}
+
 char dig100(int i)
 {
     return static_cast<char>('0' + i / 100);

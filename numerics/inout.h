@@ -21,6 +21,10 @@ void fputdouble(double d, FILE* dat);
 char fgetchar(FILE* dat);
 int fgetint(FILE* dat);
 double fgetdouble(FILE* dat);
+// True when nothing is left to read from dat; otherwise the stream is left where it was.
+// Readers of counted blocks ask before each block, so that a count the stream does not
+// back ends the read where the stream ends.
+bool atstreamend(FILE* dat);
 
 // Hundreds, tens and units digit of 0 <= i <= 999, as characters.
 char dig100(int i);

@@ -124,13 +124,11 @@ void ModeArray::read(FILE* dat)
     // Modes are added as they arrive: a count that the stream does not back (a damaged
     // file) ends the read where the stream ends instead of allocating for it.
     for (int i = 0; i < n; ++i) {
-        const int c = std::getc(dat);
-        if (c == EOF) {
+        if (atstreamend(dat)) {
             const std::string msg = "ModeArray: read: the stream ends before mode "
                                     + std::to_string(i) + " of " + std::to_string(n);
             slamarrerror(msg.c_str());
         }
-        std::ungetc(c, dat);
         Mode m;
         m.read(dat);
         add(std::move(m));

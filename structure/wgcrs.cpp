@@ -430,13 +430,11 @@ void SegWgCrs::read(FILE* dat)
     // (a damaged file) ends the read instead of leaving default slices.
     std::vector<Waveguide> slices;
     for (int s = 0; s < cnt; ++s) {
-        const int c = std::getc(dat);
-        if (c == EOF) {
+        if (atstreamend(dat)) {
             const std::string msg = "SegWgCrs: read: the stream ends before slice "
                                     + std::to_string(s) + " of " + std::to_string(cnt);
             structerror(msg.c_str());
         }
-        std::ungetc(c, dat);
         slices.emplace_back();
         slices.back().read(dat);
     }
