@@ -1,4 +1,3 @@
-#include "numerics/physconst.h"
 #include "structure/beams.h"
 
 #include <algorithm>
@@ -8,12 +7,11 @@
 #include <vector>
 
 #include "numerics/error.h"
-#include "structure/celldetail.h"
+#include "numerics/physconst.h"
 #include "structure/gengwed.h"
 #include "structure/waveguide.h"
 
 namespace {
-
 
 // sqrt(pi/8): the integral of exp(-2 (x/w)^2) over x is 2 sqrt(pi/8) w.
 constexpr double SQRT_PI_8 = 0.6266570686577501;

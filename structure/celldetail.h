@@ -11,8 +11,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "numerics/physconst.h"
 #include "numerics/matrix.h"
+#include "numerics/physconst.h"
 #include "structure/waveguide.h"
 
 namespace celldetail {
