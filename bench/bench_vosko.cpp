@@ -15,7 +15,7 @@ namespace {
 
 using testslabs::slab;
 
-// The floor of the specified scan: the bare dispersion function of a three-layer TE slab
+// The floor of the mode search scan: the bare dispersion function of a three-layer TE slab
 // (film kf, substrate gs and cover gc decay constants),
 //   F(bq) = (kf^2 - gs gc) sin(kf d) - kf (gs + gc) cos(kf d),
 // evaluated as often as modeanalysis evaluates the transverse resonance of the silicon
