@@ -1,8 +1,8 @@
 #ifndef TESTS_EIM_DEMOMODES_H
 #define TESTS_EIM_DEMOMODES_H
 
-// The demo rib's fundamental channel mode and its plot window, for the plot and viewer
-// tests.
+// The demo rib's channel modes, its fundamental mode and its plot window, for the
+// analysis, superposition, plot and viewer tests.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,22 @@
 #include "eim/zivaz.h"
 #include "structure/wgcrs.h"
 #include "tests/crosssections.h"
+
+// The channel modes of the demo rib, solved once per polarisation.
+inline const EIModeArray& demomodes(Polarization p)
+{
+    static const EIModeArray te = [] {
+        EIModeArray a;
+        zivaz(demorib(), TE, a, 1);
+        return a;
+    }();
+    static const EIModeArray tm = [] {
+        EIModeArray a;
+        zivaz(demorib(), TM, a, 1);
+        return a;
+    }();
+    return p == TE ? te : tm;
+}
 
 // Fundamental mode of the demo rib.
 inline EIMode fundamental(Polarization p)

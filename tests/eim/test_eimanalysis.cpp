@@ -14,6 +14,7 @@
 #include "structure/perturb.h"
 #include "structure/wgcrs.h"
 #include "tests/crosssections.h"
+#include "tests/eim/demomodes.h"
 
 namespace {
 
@@ -24,21 +25,6 @@ double beta0(const WgCrs& g, Polarization p)
     zivaz(g, p, ma, 1);
     EXPECT_GE(ma.num, 1);
     return ma.num ? ma(0).beta : 0.0;
-}
-
-const EIModeArray& demo(Polarization p)
-{
-    static const EIModeArray te = [] {
-        EIModeArray a;
-        zivaz(demorib(), TE, a, 1);
-        return a;
-    }();
-    static const EIModeArray tm = [] {
-        EIModeArray a;
-        zivaz(demorib(), TM, a, 1);
-        return a;
-    }();
-    return p == TE ? te : tm;
 }
 
 ChWgPert diagonal(Rect r, Complex d)
@@ -62,7 +48,7 @@ TEST(EIModePerturbation, PhaseShiftAgreesWithResolvedModes)
     const Case cases[] = {{1, 2, Rect(0.0, 1.25, 0.73, 1e20)}, {0, 2, Rect(-1e20, 1.25, 0.0, 1e20)},
                           {1, 0, Rect(0.0, -1e20, 0.73, -1.25)}};
     for (Polarization p : {TE, TM}) {
-        const EIMode& m = demo(p).mvec[0];
+        const EIMode& m = demomodes(p).mvec[0];
         for (const Case& c : cases) {
             const double dn = 1e-4;
             WgCrs up = demorib(), dw = demorib();
@@ -78,7 +64,7 @@ TEST(EIModePerturbation, PhaseShiftAgreesWithResolvedModes)
 
 TEST(EIModePerturbation, TensorStructure)
 {
-    const EIMode& m = demo(TE).mvec[0];
+    const EIMode& m = demomodes(TE).mvec[0];
     const Rect out(0.0, 1.5, 0.73, 2.5);  // film beside the rib
     // A purely imaginary e11 gives a purely imaginary shift, proportional to the EY
     // energy there.
@@ -126,7 +112,7 @@ TEST(EIModePerturbation, InterfaceShiftsAgreeWithResolvedModes)
     // the reference slice the vertical profile stays as it is, and the estimate is the
     // derivative of the re-solved modes.
     {
-        const EIMode& m = demo(TE).mvec[0];
+        const EIMode& m = demomodes(TE).mvec[0];
         const double fd = resolvedshift(demorib(), TE, false, 1);
         EXPECT_NEAR(m.horgeovar(1, 0) + m.horgeovar(1, 2), fd, 1e-6 * std::fabs(fd));
         EXPECT_NEAR(m.horgeovar(1, 2), m.horgeovar(1, 0), 1e-9 * m.horgeovar(1, 0));
@@ -159,13 +145,13 @@ TEST(EIModePerturbation, InterfaceShiftsAgreeWithResolvedModes)
     }
     // Mirror symmetry: the left wall moves the other way.
     for (Polarization p : {TE, TM}) {
-        const EIMode& m = demo(p).mvec[0];
+        const EIMode& m = demomodes(p).mvec[0];
         EXPECT_NEAR(m.vergeovar(2, 0), -m.vergeovar(2, 1), 1e-9 * std::fabs(m.vergeovar(2, 1))) << p;
         EXPECT_GT(m.vergeovar(2, 1), 0.0);
         EXPECT_GT(m.horgeovar(2, 1), 0.0);
     }
     // No interface above the top layer, none beyond the mesh.
-    const EIMode& m = demo(TE).mvec[0];
+    const EIMode& m = demomodes(TE).mvec[0];
     EXPECT_EQ(m.horgeovar(3, 1), 0.0);
     EXPECT_EQ(m.horgeovar(1, 3), 0.0);
     EXPECT_EQ(m.horgeovar(-1, 1), 0.0);
@@ -174,10 +160,10 @@ TEST(EIModePerturbation, InterfaceShiftsAgreeWithResolvedModes)
 
 TEST(EIModeOverlaps, ScalarProducts)
 {
-    const EIModeArray& te = demo(TE);
+    const EIModeArray& te = demomodes(TE);
     ASSERT_GE(te.num, 2);
     for (Polarization p : {TE, TM})
-        for (int k = 0; k < demo(p).num; ++k) EXPECT_NEAR(lscalprod(demo(p).mvec[k], demo(p).mvec[k]), 1.0, 1e-9) << p << k;
+        for (int k = 0; k < demomodes(p).num; ++k) EXPECT_NEAR(lscalprod(demomodes(p).mvec[k], demomodes(p).mvec[k]), 1.0, 1e-9) << p << k;
     // The symmetric fundamental and the antisymmetric first-order mode.
     EXPECT_NEAR(lscalprod(te.mvec[0], te.mvec[1]), 0.0, 1e-12);
     // Modes of different cross-sections: a shifted copy.
@@ -210,7 +196,7 @@ double ownfield(Fcomp cp, double x, double y)
 
 TEST(EIModeOverlaps, OverlapWithIncidentField)
 {
-    const EIMode& m = demo(TE).mvec[0];
+    const EIMode& m = demomodes(TE).mvec[0];
     incident = &m;
     // Inside one mesh rectangle: numx x numy Gauss pieces of 10 x 10 points, two
     // incident components each.
@@ -232,7 +218,7 @@ TEST(EIModeOverlaps, OverlapWithIncidentField)
 
 TEST(EIModeOverlaps, PolariserOutput)
 {
-    const EIModeArray& te = demo(TE);
+    const EIModeArray& te = demomodes(TE);
     const EIMode& a = te.mvec[0];
     const EIMode& b = te.mvec[1];
     const Complex one(1.0), zero(0.0);

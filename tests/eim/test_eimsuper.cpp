@@ -28,16 +28,6 @@ using ::testing::ExitedWithCode;
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
 
-const EIModeArray& demo()
-{
-    static const EIModeArray te = [] {
-        EIModeArray a;
-        zivaz(demorib(), TE, a, 1);
-        return a;
-    }();
-    return te;
-}
-
 Cvector cv(std::initializer_list<Complex> l)
 {
     Cvector v(static_cast<int>(l.size()));
@@ -58,7 +48,7 @@ EIMode scaled(EIMode m, double s)
 
 TEST(EIModeSuperposition, OneModeAndPadding)
 {
-    const EIModeArray& ma = demo();
+    const EIModeArray& ma = demomodes(TE);
     ASSERT_GE(ma.num, 2);
     const EIMode& m0 = ma.mvec[0];
     const double x = 0.85, y = 0.3;
@@ -91,7 +81,7 @@ TEST(EIModeSuperposition, OneModeAndPadding)
 
 TEST(EIModeSuperposition, TwoModesBeat)
 {
-    const EIModeArray& ma = demo();
+    const EIModeArray& ma = demomodes(TE);
     const EIMode& a = ma.mvec[0];
     const EIMode& b = ma.mvec[1];
     const double x = 0.85, y = 0.6;
@@ -115,7 +105,7 @@ TEST(EIModeSuperposition, TwoModesBeat)
 
 TEST(EIModeSuperposition, GridAndLineValues)
 {
-    const EIModeArray& ma = demo();
+    const EIModeArray& ma = demomodes(TE);
     const Cvector amp = cv({Complex(0.8), Complex(0.0, 0.6)});
     const Cvector none;
     const Dmatrix fm = ma.field(amp, none, 2.0, DISP, 5, 4, EY, MOD);
@@ -137,7 +127,7 @@ TEST(EIModeSuperposition, GridAndLineValues)
 
 TEST_F(EIModePlots, SuperpositionScriptsNamesAndRefusals)
 {
-    const EIModeArray& ma = demo();
+    const EIModeArray& ma = demomodes(TE);
     const Cvector amp = cv({Complex(0.8), Complex(0.0, 0.6)});
     const Cvector none;
     CaptureStderr();
@@ -191,7 +181,7 @@ TEST_F(EIModePlots, SuperpositionScriptsNamesAndRefusals)
 
 TEST(EIModePowerTransfer, OneAndTwoModeSections)
 {
-    const EIModeArray& ma = demo();
+    const EIModeArray& ma = demomodes(TE);
     const EIMode& m = ma.mvec[0];
     EIModeArray one;
     one.add(m);
@@ -221,7 +211,7 @@ TEST(EIModePowerTransfer, OneAndTwoModeSections)
 TEST(EIModePowerTransfer, PowerTransferFile)
 {
     ScopedTempDir tmp;
-    const EIModeArray& ma = demo();
+    const EIModeArray& ma = demomodes(TE);
     const EIMode& m = ma.mvec[0];
     EIModeArray two;
     two.add(scaled(m, std::sqrt(0.5)));
@@ -247,7 +237,7 @@ TEST(EIModePowerTransfer, PowerTransferFile)
 TEST(EIModePowerTransfer, PropagationTablesAndOrthogonalInput)
 {
     ScopedTempDir tmp;
-    const EIModeArray& ma = demo();
+    const EIModeArray& ma = demomodes(TE);
     ASSERT_GE(ma.num, 2);
     // A section of the fundamental mode only, fed by the antisymmetric mode: nothing
     // enters, and the tables show the loss.
@@ -302,7 +292,7 @@ TEST(EIModePowerTransfer, PropagationTablesAndOrthogonalInput)
 TEST_F(OctaveScripts, SuperpositionAndEffectiveIndexScripts)
 {
     Mlop_Print = 1;
-    const EIModeArray& ma = demo();
+    const EIModeArray& ma = demomodes(TE);
     const Cvector amp = cv({Complex(0.8), Complex(0.0, 0.6)});
     const Cvector none;
     CaptureStderr();
