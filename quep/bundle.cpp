@@ -99,21 +99,7 @@ void Bundle::setup(const SegWgStruct& rc, CBorder bdr, Polarization p, int o, do
     fprintf(stderr, "x in (%.10g, %.10g), Mx: %d,  ", cwx.x0, cwx.x1, nmx);
     fprintf(stderr, "z in (%.10g, %.10g), Mz: %d\n", cwz.x0, cwz.x1, nmz);
     dashes();
-    const Circuit c = str.circuit();
-    fprintf(stderr, "    Nx: %d\n", c.nx);
-    fprintf(stderr, "    hx: ");
-    for (int i = 0; i <= c.nx; ++i) fprintf(stderr, "%6.10g  ", c.hx(i));
-    fprintf(stderr, "\n");
-    fprintf(stderr, "    Nz: %d\n", c.nz);
-    fprintf(stderr, "    hz: ");
-    for (int j = 0; j <= c.nz; ++j) fprintf(stderr, "%6.10g  ", c.hz(j));
-    fprintf(stderr, "\n");
-    fprintf(stderr, c.special ? "   eps:\n" : "     n:\n");
-    for (int i = c.nx + 1; i >= 0; --i) {
-        fprintf(stderr, "layer %d:  ", i);
-        for (int j = 0; j <= c.nz + 1; ++j) fprintf(stderr, "%6.10g  ", c.n(i, j));
-        fprintf(stderr, "\n");
-    }
+    listcircuit(str.circuit(), stderr);
     dashes();
 
     VA.clear();

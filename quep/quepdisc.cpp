@@ -6,6 +6,7 @@
 #include "numerics/physconst.h"
 #include "quep/quepfld.h"
 #include "slab/vosko.h"
+#include "structure/segwg.h"
 
 // ---------------------------------------------------------------- discretisation
 
@@ -64,20 +65,7 @@ void windowlines(Interval wx, int Mx, Interval wz, int Mz)
 void listing(const Circuit& rc)
 {
     dashes();
-    fprintf(stderr, "    Nx: %d\n", rc.nx);
-    fprintf(stderr, "    hx: ");
-    for (int i = 0; i <= rc.nx; ++i) fprintf(stderr, "%6.10g  ", rc.hx(i));
-    fprintf(stderr, "\n");
-    fprintf(stderr, "    Nz: %d\n", rc.nz);
-    fprintf(stderr, "    hz: ");
-    for (int j = 0; j <= rc.nz; ++j) fprintf(stderr, "%6.10g  ", rc.hz(j));
-    fprintf(stderr, "\n");
-    fprintf(stderr, rc.special ? "   eps:\n" : "     n:\n");
-    for (int i = rc.nx + 1; i >= 0; --i) {
-        fprintf(stderr, "layer %d:  ", i);
-        for (int j = 0; j <= rc.nz + 1; ++j) fprintf(stderr, "%6.10g  ", rc.n(i, j));
-        fprintf(stderr, "\n");
-    }
+    listcircuit(rc, stderr);
     fprintf(stderr, "lambda: %.10g  k0: %g", rc.lambda, TWOPI / rc.lambda);
     fprintf(stderr, rc.special ? "  (!)\n" : "\n");
     dashes();
