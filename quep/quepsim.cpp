@@ -162,38 +162,46 @@ inline Cvector C(const E_Cvector& a)
     return convEo(a);
 }
 
-// Outgoing amplitudes of one field from its own unknowns (a1, bn: segment 1 forward at
-// the left end, segment N backward at the right end) and the other's (c, d).
+// Amplitudes at the ends of segments 1 and N from the unknowns f1, bn: a1 forward at the
+// right end of segment 1, bN backward at the left end of segment N, and through the inner
+// part b1 backward at the right end of segment 1, fN forward at the left end of segment N.
+struct Ends
+{
+    E_Cvector a1, bN, b1, fN;
+
+    Ends(const EPrep& p, const E_Cvector& f1, const E_Cvector& bn)
+        : a1(p.t1.cwiseProduct(f1)), bN(p.tN.cwiseProduct(bn)), b1(p.kbf * a1 + p.kbb * bN),
+          fN(p.kff * a1 + p.kfb * bN)
+    {
+    }
+};
+
+// Outgoing amplitudes of one field from its own unknowns (f1, bn: segment 1 forward at
+// the left end, segment N backward at the right end; e their end amplitudes) and the
+// other's (c, d).
 void outgoing(BepField& f, const EPrep& p, const Cross& x, const E_Cvector& f1,
-              const E_Cvector& bn, const E_Cvector& c, const E_Cvector& d)
+              const E_Cvector& bn, const Ends& e, const E_Cvector& c, const E_Cvector& d)
 {
     const int N = f.s.nz;
-    const E_Cvector a1 = p.t1.cwiseProduct(f1);
-    const E_Cvector bN = p.tN.cwiseProduct(bn);
-    const E_Cvector b1 = p.kbf * a1 + p.kbb * bN;
-    const E_Cvector fN = p.kff * a1 + p.kfb * bN;
     const E_Cvector B0 =
-        p.m0mbf * f1 + p.m0mbb * p.t1.cwiseProduct(b1) + x.r0mbf * c + x.r0mbb * d;
+        p.m0mbf * f1 + p.m0mbb * p.t1.cwiseProduct(e.b1) + x.r0mbf * c + x.r0mbb * d;
     const E_Cvector Fout =
-        p.mNpfb * bn + p.mNpff * p.tN.cwiseProduct(fN) + x.rNpff * c + x.rNpfb * d;
+        p.mNpfb * bn + p.mNpff * p.tN.cwiseProduct(e.fN) + x.rNpff * c + x.rNpfb * d;
     f.setb(0, SBRIGHT, C(B0));
     f.setf(N + 1, SBLEFT, C(Fout));
 }
 
 // Amplitudes of every inner segment of one field.
-void inner(BepField& f, const EPrep& p, Prep& pr, const E_Cvector& f1, const E_Cvector& bn)
+void inner(BepField& f, const EPrep& p, Prep& pr, const E_Cvector& f1, const E_Cvector& bn,
+           const Ends& e)
 {
     const int N = f.s.nz;
-    const E_Cvector a1 = p.t1.cwiseProduct(f1);
-    const E_Cvector bN = p.tN.cwiseProduct(bn);
-    const E_Cvector b1 = p.kbf * a1 + p.kbb * bN;
-    const E_Cvector fN = p.kff * a1 + p.kfb * bN;
-    const Cvector ca1 = C(a1), cbN = C(bN);
+    const Cvector ca1 = C(e.a1), cbN = C(e.bN);
 
     f.setf(1, SBLEFT, C(f1));
     f.setf(1, SBRIGHT, ca1);
-    f.setb(1, SBRIGHT, C(b1));
-    f.setb(1, SBLEFT, C(p.t1.cwiseProduct(b1)));
+    f.setb(1, SBRIGHT, C(e.b1));
+    f.setb(1, SBLEFT, C(p.t1.cwiseProduct(e.b1)));
     for (int m = 2; m <= N - 1; ++m) {
         const Cvector fl = add(mult(pr.iff[m], ca1), mult(pr.ifb[m], cbN));
         const Cvector br = add(mult(pr.ibf[m], ca1), mult(pr.ibb[m], cbN));
@@ -202,8 +210,8 @@ void inner(BepField& f, const EPrep& p, Prep& pr, const E_Cvector& f1, const E_C
         f.setb(m, SBRIGHT, br);
         f.setb(m, SBLEFT, diagmult(pr.tx[m], br));
     }
-    f.setf(N, SBLEFT, C(fN));
-    f.setf(N, SBRIGHT, C(p.tN.cwiseProduct(fN)));
+    f.setf(N, SBLEFT, C(e.fN));
+    f.setf(N, SBRIGHT, C(p.tN.cwiseProduct(e.fN)));
     f.setb(N, SBRIGHT, C(bn));
     f.setb(N, SBLEFT, cbN);
 }
@@ -292,12 +300,14 @@ static int quepsolve(QuepField& q)
     const E_Cvector f1 = sol.segment(0, n1), bn = sol.segment(n1, nN);
     const E_Cvector u1 = sol.segment(n1 + nN, m1), dn = sol.segment(n1 + nN + m1, mN);
 
-    outgoing(h, he, hx, f1, bn, u1, dn);
-    outgoing(v, ve, vx, u1, dn, f1, bn);
+    const Ends hend(he, f1, bn), vend(ve, u1, dn);
+
+    outgoing(h, he, hx, f1, bn, hend, u1, dn);
+    outgoing(v, ve, vx, u1, dn, vend, f1, bn);
     fprintf(stderr, ".");
-    inner(h, he, hp, f1, bn);
+    inner(h, he, hp, f1, bn, hend);
     fprintf(stderr, ".");
-    inner(v, ve, vp, u1, dn);
+    inner(v, ve, vp, u1, dn, vend);
     fprintf(stderr, " Ok.\n");
     return finite(sol) ? 1 : 0;
 }
