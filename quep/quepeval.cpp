@@ -133,17 +133,6 @@ void QuepField::adjustphase(int numx, int numz)
     adjustphase(principalcomp(QF_pol), numx, numz);
 }
 
-namespace {
-
-// Ceiling as the truncated value plus one when the value is not whole.
-int ceilint(double a)
-{
-    const int t = static_cast<int>(a);
-    return static_cast<double>(t) < a ? t + 1 : t;
-}
-
-}  // namespace
-
 void QuepField::adjustphase(Fcomp cp)
 {
     // About 2500 mesh cells of roughly equal size along x and z.
@@ -151,7 +140,8 @@ void QuepField::adjustphase(Fcomp cp)
     // A window without extent, or one so elongated that the mesh would need more points
     // than an int counts, has no mesh of about 2500 cells.
     const double nx = std::ceil(std::sqrt(2500.0 * lx / lz));
-    if (!(nx < 2147483648.0 && nx * std::ceil(lz / lx) < 2147483648.0)) {
+    const double nz = nx * std::ceil(lz / lx);
+    if (!(nx < 2147483648.0 && nz < 2147483648.0)) {
         char msg[200];
         std::snprintf(msg, sizeof msg,
                       "adjustphase: window of %g um by %g um has no mesh of about 2500 points; "
@@ -159,9 +149,7 @@ void QuepField::adjustphase(Fcomp cp)
                       lx, lz);
         quepfielderror(msg);
     }
-    const int numx = ceilint(std::sqrt(2500.0 * lx / lz));
-    const int numz = numx * ceilint(lz / lx);
-    adjustphase(cp, numx, numz);
+    adjustphase(cp, static_cast<int>(nx), static_cast<int>(nz));
 }
 
 void QuepField::adjustphase()
