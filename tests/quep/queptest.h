@@ -13,10 +13,11 @@
 
 namespace queptest {
 
-// Regular expression that matches the error line of the quadridirectional unit.
-inline std::string msg(const std::string& m)
+// Regular expression that matches the error line of a unit: the quadridirectional field
+// by default, or the one named (e.g. "bundle").
+inline std::string msg(const std::string& m, const std::string& unit = "quepfld")
 {
-    std::string r = "quepfld: ";
+    std::string r = unit + ": ";
     for (char c : m) {
         if (std::string(".^$|()[]{}*+?\\").find(c) != std::string::npos) r += '\\';
         r += c;

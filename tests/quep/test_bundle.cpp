@@ -20,12 +20,7 @@ namespace {
 
 std::string bmsg(const std::string& m)
 {
-    std::string r = "bundle: ";
-    for (char c : m) {
-        if (std::string(".^$|()[]{}*+?\\").find(c) != std::string::npos) r += '\\';
-        r += c;
-    }
-    return r + "\\.";
+    return queptest::msg(m, "bundle");
 }
 
 // Straight guide along z (core 1.5, width 0.5, lambda 1) in windows around it.
