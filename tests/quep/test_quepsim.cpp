@@ -359,13 +359,10 @@ TEST(QuepSolverTrials, ShiftedRetryCarriesTheInputsAsGiven)
 
 TEST(QuepSolverTrialsDeathTest, InputInAnEvanescentModeIsNotCarried)
 {
-    QuepField q(inner(), TE, Interval(0.0, 10.0), 4, Interval(0.0, 20.0), 4, 1);
     // A stored amplitude on a mode that carries no power cannot be projected.
-    Cvector in(q.h(0).num);
-    in(0) = Complex(1.0);
     QuepField e(queptest::straight(), TE, W, 40, W, 40, 1);
     const ModeArray ml = e.modes(LEFT);
-    int k = ml.num - 1;
+    const int k = ml.num - 1;
     ASSERT_EQ(ml(k).ppt, EVANESC);
     Cvector ev(ml.num);
     ev(k) = Complex(1.0);
