@@ -182,9 +182,18 @@ TEST(QuepFieldEvaluation, PhaseAdjustment)
     EXPECT_NEAR(after.im, 0.0, 1e-12 * after.abs());
     EXPECT_GT(after.re, 0.0);
     EXPECT_NEAR(after.abs(), before.abs(), 1e-12 * before.abs());
-    // The mesh search makes the largest |Ey| real; a common factor leaves |field| alone.
+    // The mesh search makes the largest |Ey| real and positive: the windows are square,
+    // so the mesh is 50 x 50 cells over them. A common factor leaves |field| alone.
     q.adjustphase();
     EXPECT_NEAR(q.field(EY, x, z).abs(), before.abs(), 1e-12 * before.abs());
+    Complex strongest(0.0);
+    for (int i = 0; i <= 50; ++i)
+        for (int j = 0; j <= 50; ++j) {
+            const Complex f = q.field(EY, q.cwx.x0 + i * q.cwx.len() / 50, q.cwz.x0 + j * q.cwz.len() / 50);
+            if (f.sqabs() > strongest.sqabs()) strongest = f;
+        }
+    EXPECT_GT(strongest.re, 0.0);
+    EXPECT_NEAR(strongest.im, 0.0, 1e-9 * strongest.abs());
     const Complex prev = q.field(EY, x, z);
     q.adjustphase(0.5 * PI);
     EXPECT_LT((q.field(EY, x, z) - prev * I).abs(), 1e-12 * prev.abs());
