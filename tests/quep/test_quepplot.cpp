@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +19,7 @@
 #include "slab/slamarr.h"
 #include "slab/vosko.h"
 #include "tests/octave.h"
+#include "tests/quep/queptest.h"
 #include "tests/testutil.h"
 
 namespace {
@@ -28,34 +28,13 @@ using ::testing::ExitedWithCode;
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
 
-// Mesh of three layers and three segments: hx = (x0, x1), hz = (z0, z1), rows of values
-// from the bottom layer up.
-Circuit mesh3(double x0, double x1, double z0, double z1, const std::vector<std::vector<double>>& n)
-{
-    Circuit c(1, 1);
-    c.hx(0) = x0;
-    c.hx(1) = x1;
-    c.hz(0) = z0;
-    c.hz(1) = z1;
-    c.lambda = 1.0;
-    c.special = 0;
-    for (int l = 0; l < 3; ++l)
-        for (int m = 0; m < 3; ++m) c.n(l, m) = n[l][m];
-    return c;
-}
-
-// Two perpendicular waveguides of width 0.5 crossing at the origin.
-Circuit crossing()
-{
-    return mesh3(-0.25, 0.25, -0.25, 0.25, {{1.0, 1.5, 1.0}, {1.5, 1.5, 1.5}, {1.0, 1.5, 1.0}});
-}
-
-// The crossing, lit by the fundamental mode from the left.
+// Two perpendicular guides of width 0.5 crossing at the origin, lit by the fundamental
+// mode from the left.
 const QuepField& lit()
 {
     static const QuepField q = [] {
         CaptureStderr();
-        QuepField f(crossing(), TE, Interval(-2.0, 2.0), 8, Interval(-2.0, 2.0), 8, 1);
+        QuepField f(queptest::crossing(), TE, Interval(-2.0, 2.0), 8, Interval(-2.0, 2.0), 8, 1);
         f.input(LEFT, Complex(1.0), 0);
         f.quepsim();
         GetCapturedStderr();
@@ -221,8 +200,8 @@ TEST_F(FieldScripts, ModeSetSuperpositions)
     ma.plot(f, b, EY, MOD, -1, 10, 0, 20, 23, 12, '0', '0');
     GetCapturedStderr();
     EXPECT_EQ(readfile("plmEy00I.m"), ref);
-    // The sketch holds both cores (the boundary at x = 9).
-    EXPECT_NE(ref.find("9"), std::string::npos);
+    // The sketch holds both cores: the four layer boundaries up to x = 9.
+    EXPECT_NE(ref.find("hdpos = [ 0 0.6 8.6 9 ];\n"), std::string::npos) << ref;
     EXPECT_EXIT(ModeArray().plot(f, b, EY, MOD, -1, 10, 0, 20, 23, 12, '0', '1'), ExitedWithCode(1),
                 "slamarr: plot: empty mode set\\.\n");
 }
