@@ -8,14 +8,7 @@ namespace {
 
 FieldPlotSource plotsource(const QuepField& q)
 {
-    FieldPlotSource src;
-    src.st = &q.h.s;
-    src.pol = q.QF_pol;
-    src.lambda = q.QF_lambda;
-    src.vM = q.QF_vM;
-    src.linmap = 0;
-    src.error = quepfielderror;
-    src.mesh = [&q](Fcomp cp, Interval wx, int npx, Interval wz, int npz) { return q.field(cp, wx, npx, wz, npz); };
+    FieldPlotSource src = meshplotsource(q, q.h.s, q.QF_pol, q.QF_lambda, q.QF_vM, 0, quepfielderror);
     src.line = [&q](Fcomp cp, double x0, double z0, double x1, double z1, int np) {
         return q.field(cp, x0, z0, x1, z1, np);
     };
