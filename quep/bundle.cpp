@@ -124,31 +124,11 @@ Complex Bundle::spfld(Fcomp cp, double x, double y, double z) const
 
 namespace {
 
-// The six components of the member being solved at (x, y, z), times wj: the horizontal
-// field at (x, z) and the vertical one at the swapped point (z, x), each evaluated once
-// for all six components (one pair of propagation factors per mode), put together as
-// QuepField::field does, times exp(-i ky (y - y0)).
+// The six components of the member being solved at (x, y, z), times wj: the total field
+// at (x, z) times exp(-i ky (y - y0)).
 void memberfield(const Bundle& b, double x, double y, double z, double wj, Complex f[6])
 {
-    const QuepField& q = b.qfld;
-    Complex hex, hey, hez, hhx, hhy, hhz, vex, vey, vez, vhx, vhy, vhz;
-    q.h.emfield(x, z, hex, hey, hez, hhx, hhy, hhz);
-    q.v.emfield(z, x, vex, vey, vez, vhx, vhy, vhz);
-    if (q.QF_vM != 0) {
-        f[0] = hex - vez;
-        f[1] = hey - vey;
-        f[2] = hez - vex;
-        f[3] = hhx + vhz;
-        f[4] = hhy + vhy;
-        f[5] = hhz + vhx;
-    } else {
-        f[0] = hex - vez;
-        f[1] = hey + vey;
-        f[2] = hez - vex;
-        f[3] = hhx - vhz;
-        f[4] = hhy + vhy;
-        f[5] = hhz - vhx;
-    }
+    b.qfld.fieldcomps(x, z, f);
     const double ph = -b.ky * (y - b.y0);
     const Complex e = Complex(std::cos(ph), std::sin(ph)) * wj;
     for (int c = 0; c < 6; ++c) f[c] = f[c] * e;

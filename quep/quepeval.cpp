@@ -44,19 +44,37 @@ Complex QuepField::field(Fcomp cp, double x, double z) const
     }
 }
 
+void QuepField::fieldcomps(double x, double z, Complex f[6]) const
+{
+    Complex vex, vey, vez, vhx, vhy, vhz;
+    h.emfield(x, z, f[0], f[1], f[2], f[3], f[4], f[5]);
+    v.emfield(z, x, vex, vey, vez, vhx, vhy, vhz);
+    f[0] = f[0] - vez;
+    f[2] = f[2] - vex;
+    f[4] = f[4] + vhy;
+    if (QF_vM != 0) {
+        f[1] = f[1] - vey;
+        f[3] = f[3] + vhz;
+        f[5] = f[5] + vhx;
+    } else {
+        f[1] = f[1] + vey;
+        f[3] = f[3] - vhz;
+        f[5] = f[5] - vhx;
+    }
+}
+
 void QuepField::emfield(double x, double z, Complex& ex, Complex& ey, Complex& ez, Complex& hx,
                         Complex& hy, Complex& hz) const
 {
     if (QF_vM != 0) quepfielderror("emfield: vM not yet implemented");
-    Complex vex, vey, vez, vhx, vhy, vhz;
-    h.emfield(x, z, ex, ey, ez, hx, hy, hz);
-    v.emfield(z, x, vex, vey, vez, vhx, vhy, vhz);
-    ex = ex - vez;
-    ey = ey + vey;
-    ez = ez - vex;
-    hx = hx - vhz;
-    hy = hy + vhy;
-    hz = hz - vhx;
+    Complex f[6];
+    fieldcomps(x, z, f);
+    ex = f[0];
+    ey = f[1];
+    ez = f[2];
+    hx = f[3];
+    hy = f[4];
+    hz = f[5];
 }
 
 double QuepField::lfs(FSid id, double x, double z) const

@@ -164,6 +164,9 @@ public:
     // All six components (scalar fields only).
     void emfield(double x, double z, Complex& ex, Complex& ey, Complex& ez, Complex& hx,
                  Complex& hy, Complex& hz) const;
+    // EX .. HZ of the total field at (x, z) into f[0] .. f[5], scalar or vectorial, each
+    // of h and v evaluated once for all six (one pair of propagation factors per mode).
+    void fieldcomps(double x, double z, Complex f[6]) const;
     double lfs(FSid id, double x, double z) const;
     double endens(double x, double z) const;
 
