@@ -13,10 +13,8 @@
 
 namespace {
 
-// Free-space admittance sqrt(eps0 / mu0) in A/V.
-constexpr double Y0 = 0.0026544187323377507;
-// Half of it: the power factor of a field given in V/um.
-constexpr double Y0_HALF = 0.0013272093661688752;
+constexpr double Y0 = FREESPACE_ADMITTANCE;
+constexpr double Y0_HALF = HALF_FREESPACE_ADMITTANCE;
 
 // Distance (um) from an interface at which a line integral takes the one-sided limit of
 // its side.

@@ -32,6 +32,12 @@ constexpr double HALF_INVOMEP0_PER_LAMBDA = 29.9792458;
 constexpr double EPS0_FIELDUNITS = 0.008854187817;
 constexpr double MU0_FIELDUNITS = 1256.6370614;
 
+// Free-space admittance Y0 = sqrt(eps0 / mu0) = omega eps0 / k0 [A/V], half of it (the
+// power factor of a field in V/um), and the impedance Z0 = 1 / Y0 = omega mu0 / k0 [V/A].
+constexpr double FREESPACE_ADMITTANCE = 0.0026544187323377507;
+constexpr double HALF_FREESPACE_ADMITTANCE = 0.0013272093661688752;
+constexpr double FREESPACE_IMPEDANCE = 376.73031305023176;
+
 // Time-harmonic movies: period T = lambda / c in fs for lambda in um, and the angular
 // frequency 2 pi c / lambda in rad/fs.
 constexpr double PERIOD_FS_PER_LAMBDA = 3.335640952;

@@ -21,8 +21,8 @@
 namespace {
 const double BIG = 1.0e20;
 // omega eps0 / k0 = 1 / Z0 and omega mu0 / k0 = Z0, with Z0 the free-space impedance.
-const double OMEGAEPS0 = 0.0026544187323377507;
-const double OMEGAMU0 = 376.73031305023176;
+const double OMEGAEPS0 = FREESPACE_ADMITTANCE;
+const double OMEGAMU0 = FREESPACE_IMPEDANCE;
 // ln 1e7: the outer integration ranges of the beam overlap end where the mode's tail or
 // the beam's Gaussian has fallen to 1e-7.
 const double LN1E7 = 16.11809565095832;
