@@ -62,9 +62,12 @@ TEST(Bepcoupler, UnperturbedGuidedModesPickUpPropagationPhase)
         const Complex want = (k < 2) ? in(k) * ma(k).efac(FORW, l) : Complex(0.0, 0.0);
         EXPECT_NEAR((r.t3(k) - want).abs(), 0.0, 1e-10) << k;
         EXPECT_NEAR(r.r1(k).abs(), 0.0, 1e-10) << k;
-        // At z = 0 the coupling segment holds the input itself.
+        // At z = 0 the coupling segment holds the input itself, at z = l the guided
+        // part of it carried over l; nothing travels backward at either end.
         EXPECT_NEAR((r.fa(k) - in(k)).abs(), 0.0, 1e-10) << k;
         EXPECT_NEAR(r.ba(k).abs(), 0.0, 1e-10) << k;
+        EXPECT_NEAR((r.fb(k) - want).abs(), 0.0, 1e-10) << k;
+        EXPECT_NEAR(r.bb(k).abs(), 0.0, 1e-10) << k;
     }
 }
 
@@ -110,6 +113,59 @@ TEST(Bepcoupler, NoGuidedOrNoRadiationModes)
     EXPECT_NE(q.log.find("0 modes in the radiation field"), std::string::npos);
     EXPECT_NEAR((q.t3(1) - gin(1) * gd(1).efac(FORW, 3.0)).abs(), 0.0, 1e-10);
     EXPECT_NEAR(q.t3(0).abs(), 0.0, 1e-10);
+}
+
+// Three different films (0.3, 0.38 and 0.25 um) in a window so narrow that each guides one
+// mode and all its other modes are evanescent: over a long coupling segment the radiation
+// field excited at one end has died out at the other, which is the coupler's
+// approximation. The full bidirectional solution of the same three segments then agrees
+// with it at both ends of the coupling segment and at the outer ports, to the truncation
+// of the mode sets (about 1e-5 with 8 modes, 3e-4 with 3).
+TEST(Bepcoupler, AgreesWithTheFullSolutionOfTheSameSegments)
+{
+    const double d[3] = {0.3, 0.38, 0.25};
+    const double l = 6.0;
+    auto deviation = [&](int Mx) {
+        ModeArray m[3];
+        SegWgStruct st(1);
+        st.hz(0) = 0.0;
+        st.hz(1) = l;
+        for (int i = 0; i < 3; ++i) {
+            st(i) = testslabs::slab3(1.45, 2.0, d[i], 1.0, LAMBDA);
+            modespectrum(st(i), TE, Interval(-0.25, 0.5), Mx, m[i], 1);
+            EXPECT_GT(m[i](0).npcB, 0.0) << i;
+            for (int k = 1; k < Mx; ++k) EXPECT_EQ(m[i](k).ppt, EVANESC) << i << " " << k;
+        }
+        Cvector in(Mx);
+        in(0) = Complex(0.6, 0.8);
+        const Result r = couple(m[0], m[1], m[2], Cvector(1), Cvector(1), in, l);
+
+        BepField f(st);
+        for (int i = 0; i < 3; ++i) f(i) = m[i];
+        f.setf(0, SBRIGHT, in);
+        f.setb(2, SBLEFT, Cvector(Mx));
+        f.check();
+        testing::internal::CaptureStderr();
+        f.bepsim();
+        testing::internal::GetCapturedStderr();
+        // The coupling segment's waves: forward at z = 0 and z = l, backward likewise.
+        const Cvector full[6] = {f.b(0, SBRIGHT), f.f(2, SBLEFT), f.f(1, SBLEFT),
+                                 f.b(1, SBLEFT),  f.f(1, SBRIGHT), f.b(1, SBRIGHT)};
+        const Cvector* approx[6] = {&r.r1, &r.t3, &r.fa, &r.ba, &r.fb, &r.bb};
+        double dev = 0.0;
+        for (int j = 0; j < 6; ++j) {
+            EXPECT_EQ(approx[j]->nel, Mx) << j;
+            for (int k = 0; k < Mx; ++k) dev = std::fmax(dev, (full[j](k) - (*approx[j])(k)).abs());
+        }
+        // The ends reflect: waves travel backward in the coupling segment.
+        EXPECT_GT(r.r1(0).abs(), 0.03);
+        EXPECT_GT(r.bb(0).abs(), 0.03);
+        EXPECT_GT(r.ba(0).abs(), 0.03);
+        return dev;
+    };
+    const double d8 = deviation(8);
+    EXPECT_LT(d8, 3e-5);
+    EXPECT_LT(d8, 0.1 * deviation(3));
 }
 
 TEST(BepcouplerDeath, ShortVectors)

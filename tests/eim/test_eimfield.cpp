@@ -4,15 +4,18 @@
 // effective permittivity against the modes of the segments, Maxwell's equations for the
 // evaluated components, the phase adjustment, the refusals and the scripts.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "eim/eimfield.h"
 #include "numerics/physconst.h"
 #include "slab/vosko.h"
+#include "tests/quadrature.h"
 #include "tests/slabs.h"
 #include "tests/testutil.h"
 
@@ -57,6 +60,95 @@ double admittance(const EimField& f, int j)
     return f.pol == TM ? g / f.epseff_b.n(j) : g;
 }
 
+// The effective permittivity ev and interface weight eb of segment s, computed here from
+// their definition by composite Gauss-Legendre quadrature of the reference profile vp of
+// f over the union of all layer boundaries (the outer layers cut off where vp has decayed
+// to nothing). With e(x) the permittivity of segment s and eR(x) that of the reference
+// slice, and ∫ the integral over x:
+//   TE:                 ev = neff^2 + ∫ Ey^2 (e - eR) / ∫ Ey^2,  eb = 1;
+//   TM, first form:     a = ∫ Hy^2 / eR, b = ∫ Hy^2 / e,
+//                       d = ∫ Ez^2 eR^2 (1/eR - 1/e) (omega eps0)^2,
+//                       eb = a / b, ev = neff^2 a / b + d / (k0^2 b);
+//   TM, second form:    A = ∫ eR Ez^2, B = ∫ e Ez^2, C = ∫ Hy^2, D = ∫ Hy^2 / eR,
+//                       E = ∫ (e - eR) Ez^2, G = ∫ e Ex^2, H = ∫ eR Ex^2,
+//                       eb = G / H, ev = (C E / (D B) + neff^2 A / B) G / H.
+struct Weighted
+{
+    double ev, eb;
+};
+
+Weighted quadrature(const EimField& f, int s, int variant)
+{
+    static const testquad::GaussLegendreRule<16> g;
+    std::vector<double> cuts;
+    for (int j = 0; j <= f.str.nz + 1; ++j)
+        for (int l = 0; l <= f.str(j).nx; ++l) cuts.push_back(f.str(j).hx(l));
+    std::sort(cuts.begin(), cuts.end());
+    cuts.insert(cuts.begin(), cuts.front() - 8.0);
+    cuts.push_back(cuts.back() + 8.0);
+    const Waveguide& ref = f.str(0);
+    const Waveguide& seg = f.str(s);
+    // ∫ w(x) f1(x) f2(x) over all panels.
+    auto integral = [&](Fcomp c1, Fcomp c2, auto w) {
+        double sum = 0.0;
+        for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+            if (!(cuts[k + 1] > cuts[k])) continue;
+            const int panels = 40;
+            const double h = (cuts[k + 1] - cuts[k]) / panels;
+            for (int p = 0; p < panels; ++p) {
+                const double c = cuts[k] + (p + 0.5) * h;
+                for (int i = 0; i < g.N; ++i) {
+                    const double x = c + 0.5 * h * g.t[i];
+                    sum += 0.5 * h * g.w[i] * w(ref.eps(x), seg.eps(x)) * f.vp.field(c1, x) * f.vp.field(c2, x);
+                }
+            }
+        }
+        return sum;
+    };
+    const double nq = f.vp.neff * f.vp.neff;
+    if (f.pol == TE) {
+        const double num = integral(EY, EY, [](double er, double e) { return e - er; });
+        const double den = integral(EY, EY, [](double, double) { return 1.0; });
+        return {nq + num / den, 1.0};
+    }
+    if (variant == 0) {
+        const double a = integral(HY, HY, [](double er, double) { return 1.0 / er; });
+        const double b = integral(HY, HY, [](double, double e) { return 1.0 / e; });
+        const double d = integral(EZ, EZ, [](double er, double e) { return er * er * (1.0 / er - 1.0 / e); }) /
+                         (f.invomep0 * f.invomep0);
+        return {nq * a / b + d / (f.k0 * f.k0 * b), a / b};
+    }
+    const double A = integral(EZ, EZ, [](double er, double) { return er; });
+    const double B = integral(EZ, EZ, [](double, double e) { return e; });
+    const double C = integral(HY, HY, [](double, double) { return 1.0; });
+    const double D = integral(HY, HY, [](double er, double) { return 1.0 / er; });
+    const double E = integral(EZ, EZ, [](double er, double e) { return e - er; });
+    const double G = integral(EX, EX, [](double, double e) { return e; });
+    const double H = integral(EX, EX, [](double er, double) { return er; });
+    return {(C * E / (D * B) + nq * A / B) * G / H, G / H};
+}
+
+TEST(EimFieldSolve, EffectivePermittivitiesAgreeWithTheirDefinitionByQuadrature)
+{
+    // Segments with layer boundaries of their own (merged into one set of layers by the
+    // solver), a lower and a higher film, and a segment given by permittivities.
+    const std::vector<Waveguide> w = {film(2.0, 0.4), slab({0.0, 0.25, 0.55}, {1.45, 1.9, 1.6, 1.0}, LAMBDA),
+                                      slab({-0.2, 0.4}, {1.5, 2.1, 1.0}, LAMBDA), film(1.8, 0.6)};
+    const SegWgStruct st = chain(w, {0.0, 0.9, 1.7});
+    for (Polarization p : {TE, TM}) {
+        for (int variant : {0, 1}) {
+            const EimField f = solved(st, p, variant);
+            for (int s = 0; s <= st.nz + 1; ++s) {
+                const Weighted q = quadrature(f, s, variant);
+                EXPECT_NEAR(f.epseff.n(s), q.ev, 1e-10 * std::fabs(q.ev)) << p << " variant " << variant << " segment " << s;
+                EXPECT_NEAR(f.epseff_b.n(s), q.eb, 1e-10 * std::fabs(q.eb)) << p << " variant " << variant << " segment " << s;
+            }
+            // Segments that differ from the reference change the weight in TM.
+            if (p == TM) EXPECT_GT(std::fabs(f.epseff_b.n(2) - 1.0), 1e-3) << variant;
+        }
+    }
+}
+
 TEST(EimFieldSolve, UniformStructureTransmitsEverything)
 {
     for (Polarization p : {TE, TM}) {
@@ -86,6 +178,11 @@ TEST(EimFieldSolve, SingleStepFresnelReflection)
             const double R = (y0 - y1) * (y0 - y1) / ((y0 + y1) * (y0 + y1));
             EXPECT_GT(R, 1e-3);
             EXPECT_NEAR(f.ref, R, 1e-12) << p << variant;
+            // The same from the permittivities and weights of the definition, so that a
+            // weight or admittance turned upside down in the solver shows.
+            const Weighted q0 = quadrature(f, 0, variant), q1 = quadrature(f, 1, variant);
+            const double z0 = f.k0 * std::sqrt(q0.ev) / q0.eb, z1 = f.k0 * std::sqrt(q1.ev) / q1.eb;
+            EXPECT_NEAR(f.ref, (z0 - z1) * (z0 - z1) / ((z0 + z1) * (z0 + z1)), 1e-10) << p << variant;
             EXPECT_NEAR(f.ref + f.trans, 1.0, 1e-10) << p << variant;
         }
     }
@@ -96,17 +193,21 @@ TEST(EimFieldSolve, EffectivePermittivityIsFirstOrderInTheChange)
     // A slightly different film: the weighted permittivity of the second segment agrees
     // with the squared effective index of that film's own mode to second order in the
     // index change.
+    // Both forms of TM.
     for (Polarization p : {TE, TM}) {
-        double dev[2];
-        const double dn[2] = {0.01, 0.005};
-        for (int k = 0; k < 2; ++k) {
-            const EimField f = solved(chain({film(2.0, 0.4), film(2.0 + dn[k], 0.4)}, {0.0}), p);
-            ModeArray ma;
-            modeanalysis(film(2.0 + dn[k], 0.4), p, ma, 1);
-            dev[k] = std::fabs(f.epseff.n(1) - ma(0).neff * ma(0).neff);
+        for (int variant : {0, 1}) {
+            if (p == TE && variant == 1) continue;
+            double dev[2];
+            const double dn[2] = {0.01, 0.005};
+            for (int k = 0; k < 2; ++k) {
+                const EimField f = solved(chain({film(2.0, 0.4), film(2.0 + dn[k], 0.4)}, {0.0}), p, variant);
+                ModeArray ma;
+                modeanalysis(film(2.0 + dn[k], 0.4), p, ma, 1);
+                dev[k] = std::fabs(f.epseff.n(1) - ma(0).neff * ma(0).neff);
+            }
+            EXPECT_LT(dev[0], 1e-3) << p << variant;
+            EXPECT_NEAR(dev[0] / dev[1], 4.0, 0.5) << p << variant;
         }
-        EXPECT_LT(dev[0], 1e-3) << p;
-        EXPECT_NEAR(dev[0] / dev[1], 4.0, 0.5) << p;
     }
 }
 

@@ -190,6 +190,23 @@ TEST_F(FieldPlotFrame, InterfaceSections)
     for (int k = 1; k < b.count(); ++k) EXPECT_EQ(b.si(k), b.si(k - 1) + b.np(k - 1));
     EXPECT_EQ(b.nsamples, 4 * 4 + 4 * (8 + 2 + 10) + 2 * 32 + 2 * 20);
 
+    // Each pair: the first line 1e-8 below (left of) its interface, the second 1e-8
+    // above (right of) it, over the same piece; each sees the material of its own side.
+    for (int k = 0; k < b.nc; k += 2) {
+        const bool alongx = b.z0(k) == b.z1(k);
+        const double lo = alongx ? b.z0(k) : b.x0(k), hi = alongx ? b.z0(k + 1) : b.x0(k + 1);
+        EXPECT_NEAR(hi - lo, 2e-8, 1e-12) << k;
+        EXPECT_EQ(alongx ? b.z1(k + 1) : b.x1(k + 1), hi) << k;
+        EXPECT_EQ(alongx ? b.x0(k + 1) : b.z0(k + 1), alongx ? b.x0(k) : b.z0(k)) << k;
+        EXPECT_EQ(alongx ? b.x1(k + 1) : b.z1(k + 1), alongx ? b.x1(k) : b.z1(k)) << k;
+        const double mid = alongx ? 0.5 * (b.x0(k) + b.x1(k)) : 0.5 * (b.z0(k) + b.z1(k));
+        const double iface = 0.5 * (lo + hi);
+        auto n = [&](double t) { return alongx ? st.n(mid, t) : st.n(t, mid); };
+        EXPECT_EQ(n(lo), n(iface - 0.1)) << k;
+        EXPECT_EQ(n(hi), n(iface + 0.1)) << k;
+        EXPECT_NE(n(lo), n(hi)) << k;
+    }
+
     // Too few samples on a piece: no pair; an interface on the window edge is sampled.
     EXPECT_EQ(mlout_fieldsections(st, -2, 2, 0, 10, 7, 20).nc, 12);
     EXPECT_EQ(mlout_fieldsections(st, -2, 2, 5, 10, 32, 20).nc, 8);
