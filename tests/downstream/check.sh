@@ -10,7 +10,15 @@ set -eu
 mode=$1 tree=$2 scratch=$3
 here=$(cd "$(dirname "$0")" && pwd)
 jobs=${WG_DOWNSTREAM_JOBS:-4}
-rm -rf "$scratch"
+# Everything starts afresh but the subdirectory build's objects: its configuration is
+# made anew (no cached option survives), and the build then recompiles what changed.
+if [ -d "$scratch/cmake" ] && [ "$mode" = subdirectory ]; then
+    find "$scratch" -mindepth 1 -maxdepth 1 ! -name cmake -exec rm -rf {} +
+    rm -f "$scratch/cmake/CMakeCache.txt"
+    find "$scratch/cmake" -name 'slabcheck' -type f -exec rm -f {} +
+else
+    rm -rf "$scratch"
+fi
 mkdir -p "$scratch"
 
 fail() { echo "FAIL: $*"; exit 1; }
