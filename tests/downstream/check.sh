@@ -35,8 +35,8 @@ case $mode in
 installed)
     prefix=$scratch/prefix
     cmake --install "$tree" --prefix "$prefix" > "$scratch/install.log"
-    for f in bin/pexil bin/veimsdemo include/waveguide/slab/slamode.h \
-             include/waveguide/numerics/matrix.h; do
+    for f in bin/pexil bin/veimsdemo include/slab/slamode.h \
+             include/numerics/matrix.h; do
         [ -f "$prefix/$f" ] || fail "$f not installed"
     done
     cmake -S "$here" -B "$scratch/cmake" -DCMAKE_PREFIX_PATH="$prefix" > "$scratch/configure.log"
