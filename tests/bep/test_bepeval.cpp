@@ -221,6 +221,7 @@ TEST(BepEval, PowersAndAmplitudesAtThePorts)
         pin += a(k).sqabs();
         if (f(0)(k).npcB > 0.0) pgout += b(k).sqabs();
     }
+    EXPECT_GT(pin, 0.1);
     EXPECT_NEAR(f.Pin(SBLEFT), pin, 1e-15);
     EXPECT_NEAR(f.Pgout(SBLEFT), pgout, 1e-15);
     EXPECT_GT(f.Pout(SBLEFT), f.Pgout(SBLEFT));

@@ -90,8 +90,10 @@ TEST(Bepsim, LayerGivesAiryReflectionPerMode)
         f.setf(0, SBRIGHT, in);
         f.bepsim();
         const Cvector r = f.b(0, SBRIGHT), t = f.f(2, SBLEFT);
+        int checked = 0;
         for (int m = 0; m < m0.num; ++m) {
             if (m0(m).ppt != PROPAG) continue;
+            ++checked;
             const double kx2 = K0 * K0 * e1 - m0(m).betaq;
             const cplx b1 = kz(K0, e1, std::sqrt(kx2)), b2 = kz(K0, e2, std::sqrt(kx2));
             const cplx r12 = fresnel(pol, b1, e1, b2, e2);
@@ -100,6 +102,8 @@ TEST(Bepsim, LayerGivesAiryReflectionPerMode)
             EXPECT_NEAR(std::abs(sc(r(m)) - rr * sc(in(m))), 0.0, 1e-10) << "mode " << m;
             EXPECT_NEAR(r(m).sqabs() + t(m).sqabs(), in(m).sqabs(), 1e-10) << "mode " << m;
         }
+        // Box modes m pi / 3 below k0 n1: five propagate.
+        EXPECT_EQ(checked, 5) << pol;
     }
 }
 
@@ -122,8 +126,10 @@ TEST(Bepsim, LayerAtTheCutoffOfABoxModeGivesTheAiryLimit)
         f.setf(0, SBRIGHT, in);
         f.bepsim();
         const Cvector r = f.b(0, SBRIGHT), t = f.f(2, SBLEFT);
+        int checked = 0;
         for (int m = 0; m < m0.num; ++m) {
             if (m0(m).ppt != PROPAG) continue;
+            ++checked;
             const double kx2 = K0 * K0 * e1 - m0(m).betaq;
             const cplx b1 = kz(K0, e1, std::sqrt(kx2));
             cplx rr;
@@ -139,6 +145,8 @@ TEST(Bepsim, LayerAtTheCutoffOfABoxModeGivesTheAiryLimit)
             EXPECT_NEAR(std::abs(sc(r(m)) - rr * sc(in(m))), 0.0, 1e-10) << pol << " mode " << m;
             EXPECT_NEAR(r(m).sqabs() + t(m).sqabs(), in(m).sqabs(), 1e-10) << pol << " mode " << m;
         }
+        // Box modes m pi / w below k0 n1, the one at the cutoff among them: eleven.
+        EXPECT_EQ(checked, 11) << pol;
     }
 }
 

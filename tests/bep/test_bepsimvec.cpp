@@ -159,6 +159,7 @@ TEST(Bepsimvec, ZeroKyEqualsScalar)
     tm.bepsim();
     testing::internal::GetCapturedStderr();
     const double x = 0.137;
+    int checked = 0;
     for (int side = 0; side < 2; ++side) {
         const int seg = side ? 2 : 0;
         const Propdir d = side ? FORW : BACK;
@@ -171,17 +172,21 @@ TEST(Bepsimvec, ZeroKyEqualsScalar)
             const Mode& st_ = te(seg)(m);
             const Mode& sm = tm(seg)(m);
             if (st_.ppt == PROPAG) {
+                ++checked;
                 const Complex fv = a(m) * vt.cfield(EY, d, x), fs = b(m) * st_.cfield(EY, d, x);
                 EXPECT_NEAR((fv - fs).abs(), 0.0, 1e-10 * (1.0 + fs.abs())) << side << " TE " << m;
                 EXPECT_NEAR(a(m).abs(), b(m).abs(), 1e-10) << side << " TE " << m;
             }
             if (sm.ppt == PROPAG) {
+                ++checked;
                 const Complex fv = a(Mx + m) * vm.cfield(HY, d, x), fs = c(m) * sm.cfield(HY, d, x);
                 EXPECT_NEAR((fv - fs).abs(), 0.0, 1e-10 * (1.0 + fs.abs())) << side << " TM " << m;
                 EXPECT_NEAR(a(Mx + m).abs(), c(m).abs(), 1e-10) << side << " TM " << m;
             }
         }
     }
+    // Propagating TE and TM modes on both sides.
+    EXPECT_GE(checked, 8);
 }
 
 // A window of eight half wavelengths of air puts the box modes of order 8 at cutoff.

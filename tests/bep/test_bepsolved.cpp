@@ -60,8 +60,9 @@ TEST(BepSolved, PowerFluxOfTheEvaluatedFieldMatchesThePortPowers)
         f.bepsim();
         testing::internal::GetCapturedStderr();
         ASSERT_NEAR(f.Pin(SBLEFT), 1.0, 1e-14);
-        // Lossless: power balance to the truncation of the projection.
-        EXPECT_NEAR(f.Pout(SBLEFT) + f.Pout(SBRIGHT), 1.0, 1e-3) << p;
+        // Lossless: power balance to the truncation of the projection (measured: 1.5e-6
+        // for TE, 5.4e-5 for TM).
+        EXPECT_NEAR(f.Pout(SBLEFT) + f.Pout(SBRIGHT), 1.0, 2e-4) << p;
         // The flux is the net directed power on either side, at any distance (only the
         // propagating modes carry power; no incoming evanescent waves take part).
         for (double z : {-0.8, -0.05}) EXPECT_NEAR(flux(f, z, WX), 1.0 - f.Pout(SBLEFT), 1e-11);
@@ -143,9 +144,11 @@ TEST(BepSolved, ObliqueIncidencePowersByPolarisation)
     testing::internal::GetCapturedStderr();
     EXPECT_NEAR(f.Pin(SBLEFT), 1.0, 1e-14);
     EXPECT_NEAR(f.Pout(SBLEFT, TE) + f.Pout(SBLEFT, TM), f.Pout(SBLEFT), 1e-14);
-    EXPECT_GT(f.Pout(SBRIGHT, TM), 1e-4);
-    EXPECT_GT(f.Pout(SBLEFT, TM), 1e-4);
-    EXPECT_NEAR(f.Pout(SBLEFT) + f.Pout(SBRIGHT), 1.0, 1e-2);
+    // Measured: 6.6e-3 of TM-based power transmitted, 0.17 reflected, and a deficit of
+    // 8.4e-5 in the balance with 16 modes.
+    EXPECT_GT(f.Pout(SBRIGHT, TM), 3e-3);
+    EXPECT_GT(f.Pout(SBLEFT, TM), 0.1);
+    EXPECT_NEAR(f.Pout(SBLEFT) + f.Pout(SBRIGHT), 1.0, 2e-4);
     EXPECT_NEAR(flux(f, -0.4, WX), 1.0 - f.Pout(SBLEFT), 1e-10);
     EXPECT_NEAR(flux(f, 0.4, WX), f.Pout(SBRIGHT), 1e-10);
     EXPECT_NEAR(f.Pout(SBLEFT, TE, 0), f.Aout(SBLEFT, TE, 0, 0.0).sqabs(), 1e-15);
@@ -157,8 +160,9 @@ TEST(BepSolved, ObliqueIncidencePowersByPolarisation)
     t.bepsim();
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(t.Pout(SBRIGHT), 0.0);
-    EXPECT_NEAR(t.Pout(SBLEFT), 1.0, 1e-2);
-    EXPECT_GT(t.Pout(SBLEFT, TM), 1e-3);
+    // Measured: a deficit of 2.7e-3, 0.095 reflected into TM-based waves.
+    EXPECT_NEAR(t.Pout(SBLEFT), 1.0, 5e-3);
+    EXPECT_GT(t.Pout(SBLEFT, TM), 0.05);
     EXPECT_NEAR(flux(t, 0.4, WX), 0.0, 1e-10);
 }
 

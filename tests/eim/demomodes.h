@@ -27,11 +27,10 @@ inline const EIModeArray& demomodes(Polarization p)
     return p == TE ? te : tm;
 }
 
-// Fundamental mode of the demo rib.
+// Fundamental mode of the demo rib, from the modes solved once above.
 inline EIMode fundamental(Polarization p)
 {
-    EIModeArray ma;
-    zivaz(demorib(), p, ma, 1);
+    const EIModeArray& ma = demomodes(p);
     if (ma.num < 1) ADD_FAILURE() << "no mode";
     return ma.num > 0 ? ma(0) : EIMode();
 }

@@ -162,6 +162,7 @@ TEST(EIModeOverlaps, ScalarProducts)
 {
     const EIModeArray& te = demomodes(TE);
     ASSERT_GE(te.num, 2);
+    ASSERT_GE(demomodes(TM).num, 1);
     for (Polarization p : {TE, TM})
         for (int k = 0; k < demomodes(p).num; ++k) EXPECT_NEAR(lscalprod(demomodes(p).mvec[k], demomodes(p).mvec[k]), 1.0, 1e-9) << p << k;
     // The symmetric fundamental and the antisymmetric first-order mode.

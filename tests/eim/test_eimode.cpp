@@ -12,12 +12,14 @@
 #include "eim/zivaz.h"
 #include "structure/wgcrs.h"
 #include "tests/crosssections.h"
+#include "tests/eim/demomodes.h"
 #include "tests/quadrature.h"
 
 namespace {
 
 using ::testing::ExitedWithCode;
 
+// TE: the modes of the silicon rib; TM: those of the demo rib.
 const EIModeArray& solved(Polarization p)
 {
     static const EIModeArray te = [] {
@@ -25,12 +27,7 @@ const EIModeArray& solved(Polarization p)
         zivaz(siliconrib(), TE, a, 1);
         return a;
     }();
-    static const EIModeArray tm = [] {
-        EIModeArray a;
-        zivaz(demorib(), TM, a, 1);
-        return a;
-    }();
-    return p == TE ? te : tm;
+    return p == TE ? te : demomodes(TM);
 }
 
 // Composite 5-point Gauss-Legendre rule over [a, b] in n parts.
@@ -98,6 +95,7 @@ TEST(EIModeField, DivergenceFreeInsideRectangles)
     const double h = 1e-5;
     for (Polarization p : {TE, TM}) {
         const EIModeArray& a = solved(p);
+        ASSERT_GE(a.num, 1) << p;
         for (int i = 0; i < a.num; ++i) {
             const EIMode m = a(i);
             const double b = m.beta;

@@ -9,6 +9,7 @@
 #include "bep/bepfld.h"
 #include "quep/quepfld.h"
 #include "tests/quep/queptest.h"
+#include "tests/slabs.h"
 #include "tests/testutil.h"
 
 using queptest::msg;
@@ -139,6 +140,96 @@ TEST(QuepSolver, WeakStepAgreesWithTheBidirectionalSolver)
     EXPECT_LT((q.Aout(RIGHT, 0) - tb).abs(), 5e-4);
     EXPECT_LT((q.Aout(LEFT, 0) - rb).abs(), 5e-4);
     EXPECT_GT(rb.abs(), 1e-2);
+}
+
+// A crossing whose four port slabs all differ (claddings 1.0, 1.1, 1.2, 1.3 in the
+// corners, guides of 1.5 and 1.45 along z, 1.6 and 1.62 along x): every projection at
+// the window edges is onto a mode set of its own. For unit-power modes the scattering
+// matrix between the guided modes of the four ports is symmetric (Lorentz reciprocity),
+// and the power balance holds for light from every side.
+TEST(QuepSolver, FourUnequalPortsScatterReciprocally)
+{
+    const Circuit c = queptest::circuit3(-0.25, 0.25, -0.2, 0.3,
+                                         {{1.0, 1.6, 1.1}, {1.5, 1.6, 1.45}, {1.2, 1.62, 1.3}}, 1.0);
+    const CBorder bs[4] = {LEFT, TOP, RIGHT, BOTTOM};
+    Complex S[4][4];
+    for (int i = 0; i < 4; ++i) {
+        QuepField q(c, TE, W, 40, W, 40, 1);
+        q.input(bs[i], Complex(1.0), 0);
+        testing::internal::CaptureStderr();
+        q.quepsim();
+        testing::internal::GetCapturedStderr();
+        for (int j = 0; j < 4; ++j) S[i][j] = q.Aout(bs[j], 0);
+        // Measured: 3e-5 at most.
+        EXPECT_LT(std::fabs(imbalance(q)), 1e-4) << bs[i];
+    }
+    // The port slabs differ.
+    const QuepField q(c, W, W);
+    EXPECT_NE(q.port(LEFT).n(0), q.port(RIGHT).n(0));
+    EXPECT_NE(q.port(TOP).n(0), q.port(BOTTOM).n(0));
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < i; ++j) {
+            EXPECT_GT(S[i][j].abs(), 0.01) << i << " " << j;
+            // Measured: 2e-5 at most.
+            EXPECT_LT((S[i][j] - S[j][i]).abs(), 1e-4) << i << " " << j;
+        }
+}
+
+// Structure interfaces exactly on the left and right window edges: h's outer segments
+// (the guide of 1.5) differ from its first and last inner ones (1.7), so the interior is
+// projected onto separate mode sets on either side of each edge; v's slices see only the
+// inner section. The power balance holds as tightly as with enclosing windows, and the
+// guided reflection and transmission agree with those of windows 0.3 um further out,
+// carried over the extra length of guide.
+TEST(QuepSolver, InterfacesOnTheWindowEdges)
+{
+    const double ni = 1.7;
+    const Circuit c = queptest::circuit3(-0.25, 0.25, -0.5, 0.5,
+                                         {{1.0, 1.0, 1.0}, {1.5, ni, 1.5}, {1.0, 1.0, 1.0}}, 1.0);
+    const SegWgStruct sc(c);
+    // h on the window (-0.5, 0.5) itself, with two dummy boundaries inside (nz >= 3).
+    SegWgStruct hs(3);
+    const double hz[4] = {-0.5, -0.1, 0.1, 0.5};
+    for (int j = 0; j < 4; ++j) hs.hz(j) = hz[j];
+    hs(0) = sc(0);
+    for (int j = 1; j <= 3; ++j) hs(j) = sc(1);
+    hs(4) = sc(2);
+    // v: the cladding, core and cladding slices, homogeneous along z inside the window.
+    SegWgStruct vs(1);
+    vs.hz(0) = -0.25;
+    vs.hz(1) = 0.25;
+    vs(0) = testslabs::slab({-0.1, 0.1}, {1.0, 1.0, 1.0}, 1.0);
+    vs(1) = testslabs::slab({-0.1, 0.1}, {ni, ni, ni}, 1.0);
+    vs(2) = vs(0);
+    QuepField q;
+    q.cwx = W;
+    q.cwz = Interval(-0.5, 0.5);
+    q.h = BepField(hs);
+    q.v = BepField(vs.expand(W));
+    testing::internal::CaptureStderr();
+    q.discretize(TE, 30, 30, 1);
+    q.input(LEFT, Complex(1.0), 0);
+    q.quepsim();
+    testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(q.h(1).equal(q.h(0)));
+    ASSERT_FALSE(q.h(4).equal(q.h(3)));
+    // Measured: 3e-6 (and 3e-4 when the projection of either outer segment is reused for
+    // its inner neighbour).
+    EXPECT_LT(std::fabs(imbalance(q)), 2e-5);
+    EXPECT_NEAR(q.Pout(TOP), q.Pout(BOTTOM), 1e-10);
+    EXPECT_GT(q.Pout(LEFT, 0), 1e-3);
+
+    QuepField e(c, TE, W, 30, Interval(-0.8, 0.8), 30, 1);
+    e.input(LEFT, Complex(1.0), 0);
+    testing::internal::CaptureStderr();
+    e.quepsim();
+    testing::internal::GetCapturedStderr();
+    const Mode m = e.modes(LEFT)(0);
+    const Complex e2 = m.efac(FORW, 0.3) * m.efac(FORW, 0.3);
+    // Measured: 1.3e-3 and 2.3e-3, the difference of the two discretisations of the
+    // radiation at the step.
+    EXPECT_LT((e.Aout(RIGHT, 0) - q.Aout(RIGHT, 0) * e2).abs(), 4e-3);
+    EXPECT_LT((e.Aout(LEFT, 0) - q.Aout(LEFT, 0) * e2).abs(), 4e-3);
 }
 
 TEST(QuepSolver, ProgressLineAndZeroInputs)
