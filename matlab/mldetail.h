@@ -169,12 +169,22 @@ inline void litaxes(FILE* dat, char hchr)
 }
 
 // Two lights of the lit surfaces, above the middle of the hchr axis beyond both x ends.
+// Gouraud shading (colours interpolated between the vertices) is the interpolated
+// lighting mode that GNU Octave and MATLAB both know.
 inline void litlights(FILE* dat, char hchr)
 {
     fprintf(dat, "%% Lighting\n");
-    fprintf(dat, "lighting phong;\n");
+    fprintf(dat, "lighting gouraud;\n");
     fprintf(dat, "light('Position', [(%cend+%cbeg)/2, xbeg-2*(xend-xbeg), maxf+2*(maxf-minf)]);\n", hchr, hchr);
     fprintf(dat, "light('Position', [(%cend+%cbeg)/2, xend+2*(xend-xbeg), maxf+2*(maxf-minf)]);\n", hchr, hchr);
+}
+
+// Store of n empty movie frames in the variable var, as getframe fills them, with every
+// line indented by ind: a 1 x n array of the structure with the fields cdata and
+// colormap that both GNU Octave and MATLAB run (an old variable of that name is replaced).
+inline void framestore(FILE* dat, const char* ind, const char* var, int n)
+{
+    fprintf(dat, "%s%s = repmat(struct('cdata', [], 'colormap', []), 1, %d);\n", ind, var, n);
 }
 
 // Line settings of the boundary lines on the lit surfaces, lifted off the surface.

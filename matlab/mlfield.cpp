@@ -75,13 +75,15 @@ void contourblock(FILE* dat, bool image, const char* cmline)
     fprintf(dat, "\n");
 }
 
-// Frame storage, frame print, video export and replay of the movies.
+// Frame storage, frame print, video export and replay of the movies. The video file
+// (uncompressed AVI, 15 frames per second) needs a client with VideoWriter; a client
+// without one skips the file with a note and goes on.
 void movietail(FILE* dat, const char* name, const char* desc, int ntfr)
 {
     bool on = (Mlop_Print == 1);
     fprintf(dat, "   if ti == 0\n");
     fprintf(dat, "      %% reserve memory\n");
-    fprintf(dat, "      M = moviein(%d);\n", ntfr);
+    mldetail::framestore(dat, "      ", "M", ntfr);
     fprintf(dat, "   end\n");
     fprintf(dat, "   %% store frames\n");
     fprintf(dat, "   M(:,ti+1) = getframe;\n");
@@ -98,14 +100,21 @@ void movietail(FILE* dat, const char* name, const char* desc, int ntfr)
     fprintf(dat, "\n");
     const char* c = on ? "" : "%";
     fprintf(dat, on ? "%% Save movie as a video file\n" : "%%%% Save movie as a video file\n");
-    fprintf(dat, "%smovie2avi(M, '%s', ...\n", c, name);
-    fprintf(dat, "%s   'fps', 15, ...\n", c);
-    fprintf(dat, "%s   'compression', 'none', ...\n", c);
-    fprintf(dat, "%s   'quality', 100, ...\n", c);
-    fprintf(dat, "%s   'videoname', '%s(x, z, t)');\n", c, desc);
+    fprintf(dat, "%sif exist('VideoWriter')\n", c);
+    fprintf(dat, "%s   %% %s(x, z, t), 15 frames per second, uncompressed\n", c, desc);
+    fprintf(dat, "%s   vw = VideoWriter('%s', 'Uncompressed AVI');\n", c, name);
+    fprintf(dat, "%s   vw.FrameRate = 15;\n", c);
+    fprintf(dat, "%s   open(vw);\n", c);
+    fprintf(dat, "%s   writeVideo(vw, M);\n", c);
+    fprintf(dat, "%s   close(vw);\n", c);
+    fprintf(dat, "%selse\n", c);
+    fprintf(dat, "%s   disp('%s: no video writer in this client, video file skipped');\n", c, name);
+    fprintf(dat, "%send\n", c);
     fprintf(dat, "\n");
+    // The replay: not in print mode, and not for a single frame, which the figure shows
+    // already (GNU Octave's movie refuses fewer than two frames).
     fprintf(dat, "%% ... show it. \n");
-    fprintf(dat, on ? "%% movie(M, 20)\n" : "movie(M, 20)\n");
+    fprintf(dat, (on || ntfr < 2) ? "%% movie(M, 20)\n" : "movie(M, 20)\n");
     fprintf(dat, "\n");
 }
 
@@ -582,7 +591,7 @@ void mlout_play(FILE* dat, char* name, int numz)
     name[7] = '0';
     fprintf(dat, "%s;\n", name);
     fprintf(dat, "%% reserve memory\n");
-    fprintf(dat, "M = moviein(%d);\n", numz);
+    mldetail::framestore(dat, "", "M", numz);
     fprintf(dat, "%% store frames\n");
     fprintf(dat, "M(:,1) = getframe;\n");
     for (int i = 1; i < numz; ++i) {
@@ -594,6 +603,7 @@ void mlout_play(FILE* dat, char* name, int numz)
     }
     fprintf(dat, "set(gcf, 'Name', 'Mode Interference');\n");
     fprintf(dat, "\n");
+    // A single frame is shown already: no replay (GNU Octave's movie refuses it).
     fprintf(dat, "%% ... show it. \n");
-    fprintf(dat, "movie(M, 10)\n");
+    fprintf(dat, numz < 2 ? "%% movie(M, 10)\n" : "movie(M, 10)\n");
 }

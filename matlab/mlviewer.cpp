@@ -13,6 +13,8 @@
 
 #include "matlab/matlvis.h"
 
+#include "matlab/mldetail.h"
+
 namespace {
 
 struct Letters {
@@ -722,12 +724,9 @@ void plotfunctions(FILE* dat, const Letters& l)
         "ttl = ['Re ' pl_cp '($V, $H) e^{i 2 \\pi t / T}'];\n"
         "set(tle, 'String', ttl);\n"
         "set(pl_tih, 'Visible', 'on', 'String', sprintf('t = %#4.2f T', pl_tp));\n"
-        "set(fgr, 'CurrentAxes', axs);\n"
-        "if exist('moviein')\n"
-        "   msp = moviein(30);\n"
-        "else\n"
-        "   msp = repmat(struct('cdata', [], 'colormap', []), 1, 30);\n"
-        "end\n"
+        "set(fgr, 'CurrentAxes', axs);\n");
+    mldetail::framestore(dat, "", "msp", 30);
+    put(dat, l,
         "tt = zeros(1, 30);\n"
         "for ti = 0:29\n"
         "   if dr == 'b'\n"

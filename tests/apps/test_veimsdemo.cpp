@@ -18,8 +18,9 @@
 #include "numerics/inout.h"
 #include "structure/gengwed.h"
 #include "structure/wgcrs.h"
-#include "tests/testutil.h"
 #include "tests/crosssections.h"
+#include "tests/octave.h"
+#include "tests/testutil.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ TEST(OctaveScripts, DemoScriptsRunAndPrint)
 #ifndef VEIMSDEMO_PATH
     GTEST_SKIP() << "veimsdemo not built";
 #else
-    if (std::system("command -v octave-cli > /dev/null 2>&1") != 0) GTEST_SKIP() << "octave-cli not installed";
+    if (!haveoctave()) GTEST_SKIP() << "octave-cli not installed";
     ScopedTempDir tmp;
     const std::string cmd = std::string("'") + VEIMSDEMO_PATH + "' >/dev/null 2>&1 </dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
@@ -129,12 +130,8 @@ TEST(OctaveScripts, DemoScriptsRunAndPrint)
     for (const std::string& f : files(tmp.path())) {
         if (f.size() < 3 || f.substr(f.size() - 2) != ".m") continue;
         ++scripts;
-        const std::string base = f.substr(0, f.size() - 2);
-        const std::string run = "octave-cli --no-window-system --norc --eval \"graphics_toolkit('gnuplot'); " +
-                                base + "; print('-dpng', '" + base + ".png');\" > octave.log 2>&1 </dev/null";
-        const int st = std::system(run.c_str());
-        EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << f << "\n" << readfile("octave.log");
-        EXPECT_FALSE(readfile(base + ".png").empty()) << f;
+        const std::string png = f.substr(0, f.size() - 2) + ".png";
+        EXPECT_EQ(runoctave(f, png, octaveprint(png)), "") << f;
     }
     EXPECT_EQ(scripts, 3);  // the cross-section and the contour scripts of the two modes
 #endif

@@ -1,6 +1,7 @@
 // Plot scripts of Floquet-Bloch modes: the period repeated over the window in the sketch
 // and the interface sections, the linear colour map of the images, the viewer of a TM
-// mode, and the images, phase map, lit surface and both movies run under GNU Octave.
+// mode, and the images, phase map, lit surface and both movies run under GNU Octave
+// (movies in its Qt toolkit).
 
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "matlab/fieldplot.h"
 #include "matlab/matlvis.h"
 #include "tests/octave.h"
+#include "tests/octavegui.h"
 #include "tests/testutil.h"
 
 namespace {
@@ -120,8 +122,10 @@ TEST_F(BlochScripts, BadWindowsAreRefusedBeforeAnyFile)
 // the suite.
 TEST(OctaveScripts, BlochModeScriptsRun)
 {
-    if (!haveoctave()) GTEST_SKIP() << "octave-cli not on PATH";
+    if (!haveoctave() || !haveoctavegui()) GTEST_SKIP() << "octave-cli, xvfb-run or octave not on PATH";
     ScopedTempDir tmp;
+    const int print = Mlop_Print;
+    Mlop_Print = 1;
     const FBMode& m = guided(TE);
     CaptureStderr();
     m.plot(EY, REP, -1, 1.5, -0.5, 1.7, 21, 45, '0', '0');
@@ -130,19 +134,18 @@ TEST(OctaveScripts, BlochModeScriptsRun)
     m.fplot(EY, -1, 1.5, -0.5, 1.7, 21, 45, '0', '0');
     m.fmovie(-1, 1.5, -0.5, 1.7, 21, 45, 2, '0', '0');
     GetCapturedStderr();
+    Mlop_Print = print;
     const double x = -1 + 12 * 2.5 / 20, z = -0.5 + 30 * 2.2 / 44;
     const double val = m.field(EY, x, z).re;
     char check[200];
     std::snprintf(check, sizeof check, "assert(size(Ey), [21 45]); assert(abs(Ey(13, 31) - %.12g) < %g);", val,
                   1e-5 * std::fabs(val) + 1e-12);
-    EXPECT_EQ(runoctaveeval("graphics_toolkit('gnuplot'); set(0, 'defaultfigurevisible', 'off'); addpath('" +
-                            octavecompatdir() + "'); warning('off', 'all'); run('plrEy00I.m'); " + check),
-              "");
-    for (const char* f : {"anEy00M.m", "plpEy00I.m", "plfEy00F.m", "faEy00M.m"})
-        EXPECT_EQ(runoctaveeval("graphics_toolkit('gnuplot'); set(0, 'defaultfigurevisible', 'off'); addpath('" +
-                                octavecompatdir() + "'); warning('off', 'all'); run('" + f + "');"),
-                  "")
-            << f;
+    EXPECT_EQ(runoctave("plrEy00I.m", "plrEy00I.eps", check), "");
+    EXPECT_EQ(runoctave("plpEy00I.m", "plpEy00I.eps"), "");
+    EXPECT_EQ(runoctave("plfEy00F.m", "plfEy00F.png"), "");
+    // The movies grab their frames: Qt toolkit.
+    EXPECT_EQ(runoctaveqt("anEy00M.m", "anEy00M_f1.png"), "");
+    EXPECT_EQ(runoctaveqt("faEy00M.m", "faEy00M_f1.png"), "");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "matlab/matlvis.h"
 #include "tests/eim/demomodes.h"
 #include "tests/octave.h"
+#include "tests/octavegui.h"
 #include "tests/testutil.h"
 
 class EIModePlots : public ::testing::Test
@@ -42,16 +43,21 @@ class OctaveScripts : public EIModePlots
 protected:
     void SetUp() override
     {
-        if (!haveoctave()) GTEST_SKIP() << "octave-cli not on PATH";
+        if (!haveoctave() || !haveoctavegui()) GTEST_SKIP() << "octave-cli, xvfb-run or octave not on PATH";
         EIModePlots::SetUp();
     }
 
-    // Runs the script, then the statements of check; "" on success, else the status and
-    // Octave's output.
-    std::string run(const std::string& script, const std::string& check = "")
+    // Runs the static figure script, then the statements of check; the run must print the
+    // file figure. "" on success, else what failed and Octave's output.
+    std::string run(const std::string& script, const std::string& figure, const std::string& check = "")
     {
-        return runoctaveeval("graphics_toolkit('gnuplot'); addpath('" + octavecompatdir() +
-                             "'); run('" + script + "'); " + check);
+        return runoctave(script, figure, check);
+    }
+
+    // Runs the script that grabs frames in the Qt toolkit, the same way.
+    std::string runqt(const std::string& script, const std::string& figure, const std::string& check = "")
+    {
+        return runoctaveqt(script, figure, check);
     }
 };
 

@@ -515,8 +515,7 @@ TEST_F(OctaveScripts, EveryScriptRunsAndPrintsItsFigure)
         CaptureStderr();
         c.write();
         GetCapturedStderr();
-        EXPECT_EQ(run(c.script), "");
-        EXPECT_TRUE(fileexists(c.printed));
+        EXPECT_EQ(run(c.script, c.printed), "");
     }
 }
 
@@ -526,8 +525,10 @@ TEST_F(OctaveScripts, LoadedDataAgreeWithTheMode)
     te.plot(EY, ORG, DISP, 7, 12, 'd', 'd', 'X');
     te.secplot(EY, 'd', 'd', 60, 'L', 0.85, -2.0, 0.85, 2.0);
     GetCapturedStderr();
-    ASSERT_EQ(run("tefEyddX.m", "f = fopen('chk.txt', 'w'); fprintf(f, '%d %d %.8g %.8g\\n', size(Ey), "
-                                "Ey(4, 7), x(4)); fclose(f);"),
+    // Type 'X' writes the data blocks only: no figure, the check's file is the output.
+    ASSERT_EQ(run("tefEyddX.m", "chk.txt",
+                  "f = fopen('chk.txt', 'w'); fprintf(f, '%d %d %.8g %.8g\\n', size(Ey), Ey(4, 7), x(4)); "
+                  "fclose(f);"),
               "");
     double r = 0, c = 0, v = 0, xv = 0;
     ASSERT_EQ(std::sscanf(readfile("chk.txt").c_str(), "%lf %lf %lf %lf", &r, &c, &v, &xv), 4);
@@ -537,8 +538,9 @@ TEST_F(OctaveScripts, LoadedDataAgreeWithTheMode)
     const double ref = te.field(EY, -1.0 + 3 * 2.5 / 6, -2.75 + 6 * 5.5 / 11);
     EXPECT_NEAR(v, ref, 1e-5 * std::fabs(ref));
 
-    ASSERT_EQ(run("teEyddL.m", "f = fopen('chk.txt', 'w'); fprintf(f, '%d %.8g %d\\n', nbd, bd(2), "
-                               "numel(Ey00) + numel(Ey01) + numel(Ey02)); fclose(f);"),
+    ASSERT_EQ(run("teEyddL.m", "chk.png",
+                  "f = fopen('chk.txt', 'w'); fprintf(f, '%d %.8g %d\\n', nbd, bd(2), "
+                  "numel(Ey00) + numel(Ey01) + numel(Ey02)); fclose(f); " + octaveprint("chk.png")),
               "");
     double nbd = 0, bd2 = 0, tot = 0;
     ASSERT_EQ(std::sscanf(readfile("chk.txt").c_str(), "%lf %lf %lf", &nbd, &bd2, &tot), 3);

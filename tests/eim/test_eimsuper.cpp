@@ -318,16 +318,19 @@ TEST_F(OctaveScripts, SuperpositionAndEffectiveIndexScripts)
     f.viewer(-1.0, 1.5, -2.0, 4.0, 10, 12, '0', '0');
     GetCapturedStderr();
 
-    EXPECT_EQ(run("intrEy00I.m"), "");
-    EXPECT_TRUE(nonemptyfile("intrEy00I.eps"));
-    EXPECT_EQ(run("intmEy00S.m"), "");
-    EXPECT_EQ(run("intfHx00C.m"), "");
-    EXPECT_EQ(run("intfSz00F.m"), "");
-    EXPECT_TRUE(nonemptyfile("intfSz00F.png"));
-    EXPECT_EQ(run("propSz00I.m", "assert(size(Sz), [20 25]);"), "");
-    EXPECT_EQ(run("propSz01I.m"), "");
-    EXPECT_TRUE(nonemptyfile("propSz01I.eps"));
-    EXPECT_EQ(run("intmEyplM.m"), "");
+    EXPECT_EQ(run("intrEy00I.m", "intrEy00I.eps"), "");
+    EXPECT_EQ(run("intmEy00S.m", "intmEy00S.eps"), "");
+    EXPECT_EQ(run("intfHx00C.m", "intfHx00C.eps"), "");
+    EXPECT_EQ(run("intfSz00F.m", "intfSz00F.png"), "");
+    EXPECT_EQ(run("propSz00I.m", "propSz00I.eps", "assert(size(Sz), [20 25]);"), "");
+    EXPECT_EQ(run("propSz01I.m", "propSz01I.eps"), "");
+    // The frame players grab frames: Qt toolkit. The contour frames, then the lit
+    // surface frames (which replace the lit surface above).
+    EXPECT_EQ(runqt("intmEyplM.m", "intmEy01C.eps", "assert(numel(M) == 2);"), "");
+    CaptureStderr();
+    ma.movie(amp, none, EY, MOD, DISP, 6, 7, 'F', 2, 0.0, 10.0);
+    GetCapturedStderr();
+    EXPECT_EQ(runqt("intfSzplM.m", "intfSz01F.png", "assert(numel(M) == 2);"), "");
     // The effective index field: the loaded matrix has the mesh size and the field's value
     // at a mesh point (x = -1 + 5 * 2.5/19, z = -2 + 12 * 6/29).
     char check[200];
@@ -335,8 +338,7 @@ TEST_F(OctaveScripts, SuperpositionAndEffectiveIndexScripts)
     const double v = f.field(EY, x, z).re;
     std::snprintf(check, sizeof check, "assert(size(Ey), [20 30]); assert(abs(Ey(6, 13) - %.12g) < %g);", v,
                   1e-5 * std::fabs(v));
-    EXPECT_EQ(run("plrEy00I.m", check), "");
-    EXPECT_TRUE(nonemptyfile("plrEy00I.eps"));
+    EXPECT_EQ(run("plrEy00I.m", "plrEy00I.eps", check), "");
 }
 
 }  // namespace

@@ -145,9 +145,7 @@ f = max(findobj(0, 'Type', 'figure', 'Name', 'prf00A, field section'));
 assert(get(findobj(f, 'Type', 'line', 'Marker', 'o'), 'MarkerSize') == 2, 'markers, 61 points');
 )");
     EXPECT_EQ(err, "");
-    const std::string png = readfile(shot);
-    ASSERT_GT(png.size(), 1000u);
-    writefile("/tmp/viewer-screenshot.png", png);
+    EXPECT_GT(readfile(shot).size(), 1000u);
 }
 
 TEST_F(OctaveGui, TMRibViewerOpensOnHy)

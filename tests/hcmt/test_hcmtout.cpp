@@ -187,12 +187,8 @@ TEST(OctaveScripts, HcmtPlotScriptsRun)
     char check[200];
     std::snprintf(check, sizeof check, "assert(size(Ey), [21 41]); assert(abs(Ey(11, 21) - %.12g) < 1e-5 * %.12g);",
                   f.field(EY, 0.0, 2.0).re, f.field(EY, 0.0, 2.0).abs());
-    const std::string run = "graphics_toolkit('gnuplot'); set(0, 'defaultfigurevisible', 'off'); addpath('" +
-                            octavecompatdir() + "'); warning('off', 'all'); ";
-    EXPECT_EQ(runoctaveeval(run + "run('plrEy01I.m'); " + check), "");
-    EXPECT_TRUE(nonemptyfile("plrEy01I.eps"));
-    EXPECT_EQ(runoctaveeval(run + "run('plqHz01I.m'); assert(all(Hz(:) >= 0));"), "");
-    EXPECT_TRUE(nonemptyfile("plqHz01I.eps"));
+    EXPECT_EQ(runoctave("plrEy01I.m", "plrEy01I.eps", check), "");
+    EXPECT_EQ(runoctave("plqHz01I.m", "plqHz01I.eps", "assert(all(Hz(:) >= 0));"), "");
 }
 
 TEST(OctaveGui, HcmtViewerOpens)

@@ -1,9 +1,10 @@
 #ifndef TESTS_MATLAB_OCTAVESCRIPTS_H
 #define TESTS_MATLAB_OCTAVESCRIPTS_H
 
-// The fixture of the tests that run written scripts under GNU Octave (gnuplot toolkit),
-// shared by every file of the folder (a test suite has one fixture class). Skipped
-// without octave-cli.
+// The fixture of the tests that run written scripts under GNU Octave: static figures
+// in octave-cli with the gnuplot toolkit, movies and frame players in the Qt toolkit on a
+// virtual display. Shared by every file of the folder (a test suite has one fixture
+// class). Skipped without octave-cli, xvfb-run and octave.
 
 #include <cstdio>
 #include <cstring>
@@ -12,23 +13,28 @@
 
 #include "tests/matlab/mltest.h"
 #include "tests/octave.h"
+#include "tests/octavegui.h"
 
 class OctaveScripts : public MlTest
 {
 protected:
     void SetUp() override
     {
-        if (!haveoctave()) GTEST_SKIP() << "octave-cli not on PATH";
+        if (!haveoctave() || !haveoctavegui()) GTEST_SKIP() << "octave-cli, xvfb-run or octave not on PATH";
         MlTest::SetUp();
     }
 
-    // Runs the script file, then the checking statements after it; "" on success, else
-    // the exit status and Octave's output.
-    std::string run(const std::string& script, const std::string& check = "")
+    // Runs the static figure script, then the checking statements; it must print the
+    // file figure. "" on success, else what failed and Octave's output.
+    std::string run(const std::string& script, const std::string& figure, const std::string& check = "")
     {
-        return runoctaveeval("graphics_toolkit('gnuplot'); set(0, 'defaultfigurevisible', 'off'); "
-                             "addpath('" + octavecompatdir() + "'); warning('off', 'all'); run('" +
-                             script + "'); " + check);
+        return runoctave(script, figure, check);
+    }
+
+    // Runs the script that grabs frames in the Qt toolkit, the same way.
+    std::string runqt(const std::string& script, const std::string& figure, const std::string& check = "")
+    {
+        return runoctaveqt(script, figure, check);
     }
 
     // Writes a script file: title, blocks, tail.

@@ -288,14 +288,12 @@ TEST_F(OctaveScripts, FieldPlotFrameScriptsRun)
     char check[160];
     std::snprintf(check, sizeof check, "assert(size(Ey), [9 11]); assert(abs(Ey(7, 5) - %.12g) < 1e-5);",
                   ey(1.0, 4.0).re);
-    EXPECT_EQ(run("plrEy01I.m", check), "");
-    EXPECT_TRUE(nonemptyfile("plrEy01I.eps"));
-    EXPECT_EQ(run("plpEy01I.m", "assert(all(Ey(:) >= 0 & Ey(:) < 2*pi));"), "");
-    EXPECT_EQ(run("plmE01I.m", "assert(size(Sz), [9 11]);"), "");
-    EXPECT_EQ(run("plfEy01F.m"), "");
-    EXPECT_TRUE(nonemptyfile("plfEy01F.png"));
-    EXPECT_EQ(run("anEy01M.m"), "");
-    EXPECT_EQ(run("faEy01M.m"), "");
+    EXPECT_EQ(run("plrEy01I.m", "plrEy01I.eps", check), "");
+    EXPECT_EQ(run("plpEy01I.m", "plpEy01I.eps", "assert(all(Ey(:) >= 0 & Ey(:) < 2*pi));"), "");
+    EXPECT_EQ(run("plmE01I.m", "plmE01I.eps", "assert(size(Sz), [9 11]);"), "");
+    EXPECT_EQ(run("plfEy01F.m", "plfEy01F.png"), "");
+    EXPECT_EQ(runqt("anEy01M.m", "anEy01M_f1.png"), "");
+    EXPECT_EQ(runqt("faEy01M.m", "faEy01M_f1.png"), "");
 }
 
 }  // namespace

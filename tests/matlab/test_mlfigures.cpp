@@ -159,6 +159,8 @@ TEST_F(MlFigures, CrossSectionSections)
     std::string f0 = capture([&](FILE* f) { mlout_fancy(name, f, EY, 0); });
     EXPECT_TRUE(endswith(f0, "lc = 'k';\nlift = s*df/200.0;\n"));
     std::string f2 = capture([&](FILE* f) { mlout_fancy(name, f, EY, 12); });
+    EXPECT_TRUE(has(f2, "caxis([-maxf maxf]);\n% Lighting\nlighting gouraud;\n"
+                        "light('Position', [(yend+ybeg)/2, xbeg-2*(xend-xbeg), maxf+2*(maxf-minf)]);\n"));
     EXPECT_TRUE(has(f2, "line(yp11, xp11, s*(Ey11+lift)/df*xyzfac, ...\n   'LineWidth', lw, 'Color', lc);\n"));
     EXPECT_TRUE(has(f2, "if maxf == minf\n   minf = minf-0.5;\n   maxf = maxf+0.5;\nend\ndf   = maxf-minf;\n"
                         "fld  =  s*fld/df*xyzfac;\n"));
@@ -236,12 +238,21 @@ TEST_F(MlFigures, Movies)
                          "         'LineWidth', alw, ...\n"));
     EXPECT_TRUE(has(got, "   % show time-position\n   text(zend-(zend-zbeg)/30, xbeg+(xend-xbeg)/30, ...\n"
                          "      sprintf('t = %#4.2f fs', t), 'Color', 'w', ...\n"));
-    EXPECT_TRUE(has(got, "   if ti == 0\n      % reserve memory\n      M = moviein(1);\n   end\n"
+    // Frames preallocated as both clients run it; the video lines commented without the
+    // print option.
+    EXPECT_TRUE(has(got, "   if ti == 0\n      % reserve memory\n"
+                         "      M = repmat(struct('cdata', [], 'colormap', []), 1, 1);\n   end\n"
                          "   % store frames\n   M(:,ti+1) = getframe;\n   hold off;\n   %% Print frame to file\n"
                          "   % print('-dpng', '-r75', sprintf('aEy00M_f%d',ti));\n\nend\n\n"
-                         "%% Save movie as a video file\n%movie2avi(M, 'aEy00M', ...\n%   'fps', 15, ...\n"
-                         "%   'compression', 'none', ...\n%   'quality', 100, ...\n"
-                         "%   'videoname', 'Ey(x, z, t)');\n\n% ... show it. \nmovie(M, 20)\n\n"));
+                         "%% Save movie as a video file\n%if exist('VideoWriter')\n"
+                         "%   % Ey(x, z, t), 15 frames per second, uncompressed\n"
+                         "%   vw = VideoWriter('aEy00M', 'Uncompressed AVI');\n%   vw.FrameRate = 15;\n"
+                         "%   open(vw);\n%   writeVideo(vw, M);\n%   close(vw);\n%else\n"
+                         "%   disp('aEy00M: no video writer in this client, video file skipped');\n%end\n\n"
+                         "% ... show it. \n% movie(M, 20)\n\n"));
+    // One frame is not replayed (the figure shows it); two are.
+    EXPECT_TRUE(endswith(capture([](FILE* f) { mlout_genmovie(EY, "aEy00M", "Ey", f, 2, 0.25, 1.2, 0.0); }),
+                         "%end\n\n% ... show it. \nmovie(M, 20)\n\n"));
     Mlop_Print = 1;
     got = capture([](FILE* f) { mlout_genmovie('y', 'z', SZ, "aSz00M", "Sz", f, 3, 1, 1, 2); });
     EXPECT_TRUE(has(got, "'Name', 'aSz00M,  Sz(z, y, t)'"));
@@ -249,8 +260,13 @@ TEST_F(MlFigures, Movies)
     EXPECT_TRUE(has(got, "   imagesc(z, y, fld, [-maxf, maxf]);\n"));
     EXPECT_TRUE(has(got, "   text(zend-(zend-zbeg)/30, ybeg+(yend-ybeg)/30, ...\n"));
     EXPECT_TRUE(has(got, "   % Print figure to file\n   print('-dpng', '-r75', sprintf('aSz00M_f%d',ti));\n"));
-    EXPECT_TRUE(has(got, "% Save movie as a video file\nmovie2avi(M, 'aSz00M', ...\n   'fps', 15, ...\n"));
-    EXPECT_TRUE(has(got, "   'videoname', 'Sz(x, z, t)');\n\n% ... show it. \n% movie(M, 20)\n\n"));
+    // The video file where the client has VideoWriter, else a note; no replay.
+    EXPECT_TRUE(has(got, "end\n\n% Save movie as a video file\nif exist('VideoWriter')\n"
+                         "   % Sz(x, z, t), 15 frames per second, uncompressed\n"
+                         "   vw = VideoWriter('aSz00M', 'Uncompressed AVI');\n   vw.FrameRate = 15;\n"
+                         "   open(vw);\n   writeVideo(vw, M);\n   close(vw);\nelse\n"
+                         "   disp('aSz00M: no video writer in this client, video file skipped');\nend\n\n"
+                         "% ... show it. \n% movie(M, 20)\n\n"));
 
     // Lit surface movie: interface values at the frame's time.
     got = capture([](FILE* f) { mlout_genfmovie(EY, "faEy00M", "Ey", f, 3, 4, 0.5, 2.5, 1.5); });
@@ -260,7 +276,8 @@ TEST_F(MlFigures, Movies)
     EXPECT_TRUE(has(got, "   f_re = bdfEy_re(bdsi(j):bdsi(j)+bdnp(j)-1);\n   f_im = bdfEy_im(bdsi(j):bdsi(j)+bdnp(j)-1);\n"
                          "   sfld = f_re*cos(2.5*t) - f_im*sin(2.5*t);\n"
                          "   line(zp, xp, s*(sfld+lift)/df*xyzfac, 'LineWidth', lw, 'Color', lc);\nend\n\n"
-                         "   if ti == 0\n      % reserve memory\n      M = moviein(4);\n"));
+                         "   if ti == 0\n      % reserve memory\n"
+                         "      M = repmat(struct('cdata', [], 'colormap', []), 1, 4);\n"));
     EXPECT_FALSE(has(got, "imagesc"));
     EXPECT_FALSE(has(got, "contourc"));
 }
@@ -271,7 +288,8 @@ TEST_F(MlFigures, LitSurfaceXZ)
     EXPECT_TRUE(has(got, "'Name', 'fSz00F,  Sz(x, z)', 'Color', 'w');\n\n% Adjust field aspect ratio"));
     EXPECT_TRUE(has(got, "maxf = max(max(fld));\nminf = min(min(fld));\n"
                          "if maxf == minf\n   minf = minf-0.5;\n   maxf = maxf+0.5;\nend\ndf   = maxf-minf;\n"));
-    EXPECT_TRUE(has(got, "view(30,25);\n\n% Lighting\nlighting phong;\n"));
+    EXPECT_TRUE(has(got, "view(30,25);\n\n% Lighting\nlighting gouraud;\n"
+                         "light('Position', [(zend+zbeg)/2, xbeg-2*(xend-xbeg), maxf+2*(maxf-minf)]);\n"));
     EXPECT_TRUE(has(got, "for j=1:nc\n   zp = linspace(bdz0(j), bdz1(j), bdnp(j));\n"
                          "   xp = linspace(bdx0(j), bdx1(j), bdnp(j));\n   f = bdfSz(bdsi(j):bdsi(j)+bdnp(j)-1);\n"
                          "   line(zp, xp, s*(f+lift)/df*xyzfac, 'LineWidth', lw, 'Color', lc);\nend\n\n"));
@@ -364,12 +382,14 @@ TEST_F(MlFigures, FramePlayer)
 {
     char one[] = "tTEEyx07M";
     EXPECT_EQ(capture([&](FILE* f) { mlout_play(f, one, 1); }),
-              "% first frame\ntTEEyx00M;\n% reserve memory\nM = moviein(1);\n% store frames\nM(:,1) = getframe;\n"
-              "set(gcf, 'Name', 'Mode Interference');\n\n% ... show it. \nmovie(M, 10)\n");
+              "% first frame\ntTEEyx00M;\n% reserve memory\nM = repmat(struct('cdata', [], 'colormap', []), 1, 1);\n"
+              "% store frames\nM(:,1) = getframe;\n"
+              "set(gcf, 'Name', 'Mode Interference');\n\n% ... show it. \n% movie(M, 10)\n");
     char name[] = "tTEEyxabM";
     std::string got = capture([&](FILE* f) { mlout_play(f, name, 12); });
     EXPECT_TRUE(has(got, "M(:,1) = getframe;\nclose;\ntTEEyx01M;\nM(:,2) = getframe;\nclose;\n"));
-    EXPECT_TRUE(has(got, "close;\ntTEEyx11M;\nM(:,12) = getframe;\nset(gcf"));
+    EXPECT_TRUE(endswith(got, "close;\ntTEEyx11M;\nM(:,12) = getframe;\nset(gcf, 'Name', 'Mode Interference');\n\n"
+                              "% ... show it. \nmovie(M, 10)\n"));
     EXPECT_STREQ(name, "tTEEyx11M");
 }
 

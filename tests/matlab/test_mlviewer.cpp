@@ -118,6 +118,11 @@ TEST_F(MlViewer, BodyStructure)
     EXPECT_NE(plane.find("Sz=0.5*real((Ex_re+i*Ex_im).*(Hy_re-i*Hy_im)-(Ey_re+i*Ey_im).*(Hx_re-i*Hx_im)); "),
               std::string::npos);
     EXPECT_NE(plane.find("'Name', 'fld00A, field section'"), std::string::npos);
+    // The animation's 30 frames, preallocated as both clients run it.
+    for (const std::string* s : {&plane, &xy})
+        EXPECT_NE(s->find("set(fgr, 'CurrentAxes', axs);\nmsp = repmat(struct('cdata', [], 'colormap', []), 1, 30);\n"
+                          "tt = zeros(1, 30);\n"),
+                  std::string::npos);
 
     // MATLAB refuses equal colour limits (Octave widens them silently, so the GUI tests
     // cannot see it): the first image and the colour bar take the widened range.
@@ -156,8 +161,9 @@ protected:
         MlTest::SetUp();
     }
 
-    // Runs the checking statements in Octave ("" on success, else the log).
-    std::string run(const std::string& code) { return runoctavegui(code); }
+    // Runs the checking statements in Octave; they print the file figure, or the
+    // current figure is printed after them. "" on success, else what failed and the log.
+    std::string run(const std::string& code, const std::string& figure = "") { return runoctavegui(code, figure); }
 };
 
 // Segment 0 (z < 0) a slab with a core of 2 in cladding 1.5 over |x| < 1, segment 1 air.
@@ -255,12 +261,13 @@ vwpress(fgr, 'Vertical field section');
 assert(numel(findobj(0, 'Type', 'figure', 'Name', 'fld00A, field section')) == 2, 'section figures');
 set(fgr, 'PaperPositionMode', 'auto');
 print(fgr, '-dpng', ')" + shot + R"(');
-)");
+)",
+                                shot);
     EXPECT_EQ(err, "");
     EXPECT_GT(readfile(shot).size(), 1000u);
 }
 
-// Boundary lines of the newest section figure, sorted.
+// Boundary lines of the newest section figure, sorted (defined in the driver file).
 const char* const SECBOUNDS = R"(
 function b = secbounds(name)
   f = findobj(0, 'Type', 'figure', 'Name', [name ', field section']);
@@ -280,8 +287,7 @@ TEST_F(OctaveGui, SectionBackgroundAtWindowEdge)
     // The crosshair starts at the upper right corner, on the end of the facet's upper
     // vertical outline piece: the horizontal section crosses the facet at z = 0.
     planeviewer("fld01A", TE, 0, 1.0, facet());
-    writefile("secbounds.m", SECBOUNDS);
-    const std::string err = run(R"(
+    const std::string err = run(std::string(SECBOUNDS) + R"(
 fgr = vwopen('fld01A');
 vwpress(fgr, 'Horizontal field section');
 assert(isequal(secbounds('fld01A'), 0), 'boundary at the window edge');
@@ -320,8 +326,7 @@ TEST_F(OctaveGui, InitialComponentAndUniformIndex)
     u.init(slab({-1, 1}, {1.5, 1.5, 1.5}));
     planeviewer("fld03A", TM, 0, 1.0, u);
     planeviewer("fld04A", TE, 1, 1.0, u);
-    writefile("secbounds.m", SECBOUNDS);
-    const std::string err = run(R"(
+    const std::string err = run(std::string(SECBOUNDS) + R"(
 global pl_cp axs;
 fgr = vwopen('fld03A');
 assert(strcmp(pl_cp, 'H_y'), 'TM starts on H_y');

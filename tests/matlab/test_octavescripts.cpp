@@ -48,8 +48,7 @@ TEST_F(OctaveScripts, CrossSectionContourFigure)
         mlout_annotatezpos(f, 12.5);
         mlout_print(f, name, 'e');
     });
-    EXPECT_EQ(run("tEYc00.m"), "");
-    EXPECT_TRUE(nonemptyfile("tEYc00.eps"));
+    EXPECT_EQ(run("tEYc00.m", "tEYc00.eps"), "");
 }
 
 TEST_F(OctaveScripts, CrossSectionOverviewOfUniformStructure)
@@ -67,10 +66,8 @@ TEST_F(OctaveScripts, CrossSectionOverviewOfUniformStructure)
         mlout_wgcrsoverview(name, f);
         mlout_print(f, name, 'e');
     });
-    EXPECT_EQ(run("n00.m", "c = get(findobj(gcf, 'type', 'patch'), 'facecolor'); "
-                           "assert(all(isfinite(cell2mat(c(:)))));"),
-              "");
-    EXPECT_TRUE(nonemptyfile("n00.eps"));
+    EXPECT_EQ(run("n00.m", "n00.eps", "c = get(findobj(gcf, 'type', 'patch'), 'facecolor'); "
+                           "assert(all(isfinite(cell2mat(c(:)))));"), "");
 }
 
 TEST_F(OctaveScripts, CrossSectionImageSurfaceAndSections)
@@ -87,8 +84,7 @@ TEST_F(OctaveScripts, CrossSectionImageSurfaceAndSections)
         mlout_lincolormap(f);
         mlout_print(f, name, 'e');
     });
-    EXPECT_EQ(run("tEYi00.m"), "");
-    EXPECT_TRUE(nonemptyfile("tEYi00.eps"));
+    EXPECT_EQ(run("tEYi00.m", "tEYi00.eps"), "");
 
     // Lit surface with two sections drawn on it; zero bounds are widened.
     script("tEYf00.m", "Mode profile", [&](FILE* f, char* name) {
@@ -102,8 +98,7 @@ TEST_F(OctaveScripts, CrossSectionImageSurfaceAndSections)
         mlout_fancy(name, f, EY, 2);
         mlout_print(f, name, 'p');
     });
-    EXPECT_EQ(run("tEYf00.m"), "");
-    EXPECT_TRUE(nonemptyfile("tEYf00.png"));
+    EXPECT_EQ(run("tEYf00.m", "tEYf00.png"), "");
 
     // Sections along a horizontal line through the core.
     script("tEYh00.m", "Mode profile", [&](FILE* f, char* name) {
@@ -118,8 +113,7 @@ TEST_F(OctaveScripts, CrossSectionImageSurfaceAndSections)
         mlout_Lsecplot(name, f, 'h', 0, 2, EY, 2, 1);
         mlout_print(f, name, 'e');
     });
-    EXPECT_EQ(run("tEYh00.m"), "");
-    EXPECT_TRUE(nonemptyfile("tEYh00.eps"));
+    EXPECT_EQ(run("tEYh00.m", "tEYh00.eps"), "");
 }
 
 // x-z structure: a slab core that steps sideways at z = 5.
@@ -152,8 +146,7 @@ TEST_F(OctaveScripts, FieldImageWithContoursAndOverview)
         mlout_magcolormap(f);
         mlout_print(f, name, 'e');
     });
-    EXPECT_EQ(run("fEy00I.m"), "");
-    EXPECT_TRUE(nonemptyfile("fEy00I.eps"));
+    EXPECT_EQ(run("fEy00I.m", "fEy00I.eps"), "");
 
     // Index overview of a structure far from the origin.
     SegWgStruct far = step();
@@ -166,12 +159,10 @@ TEST_F(OctaveScripts, FieldImageWithContoursAndOverview)
         mlout_print(f, name, 'e');
     });
     // The patches tile the window once.
-    EXPECT_EQ(run("n01.m", "p = findobj(gcf, 'type', 'patch'); a = 0; for k = 1:numel(p) "
+    EXPECT_EQ(run("n01.m", "n01.eps", "p = findobj(gcf, 'type', 'patch'); a = 0; for k = 1:numel(p) "
                            "zd = get(p(k), 'xdata'); xd = get(p(k), 'ydata'); "
                            "a = a + max(min(max(zd), 10) - max(min(zd), 0), 0) * "
-                           "max(min(max(xd), 302) - max(min(xd), 298), 0); end; assert(abs(a - 40) < 1e-9);"),
-              "");
-    EXPECT_TRUE(nonemptyfile("n01.eps"));
+                           "max(min(max(xd), 302) - max(min(xd), 298), 0); end; assert(abs(a - 40) < 1e-9);"), "");
 }
 
 TEST_F(OctaveScripts, MovieFramesAndLitSurfaceMovie)
@@ -186,11 +177,18 @@ TEST_F(OctaveScripts, MovieFramesAndLitSurfaceMovie)
         mlout_fldtoim(f, EY);
         mlout_genmovie(EY, name, "Ey", f, 2, 0.5, 1.2, 1.0);
     });
-    EXPECT_EQ(run("aEy00M.m"), "");
-    EXPECT_TRUE(nonemptyfile("aEy00M_f0.png"));
+    // Printed frames; Octave has no video writer: the script says so and goes on.
+    EXPECT_EQ(runqt("aEy00M.m", "aEy00M_f0.png", "disp('after the video');"), "");
     EXPECT_TRUE(nonemptyfile("aEy00M_f1.png"));
+    const std::string log = readfile("gui.log");
+    const size_t note = log.find("aEy00M: no video writer in this client, video file skipped\n");
+    EXPECT_NE(note, std::string::npos) << log;
+    EXPECT_LT(note, log.find("after the video"));
 
-    // Lit surface movie of a vanishing field: the zero amplitude is widened.
+    // Lit surface movie of one frame of a vanishing field: the zero amplitude is widened.
+    // Without the print option the video lines stay comments, and the one frame is not
+    // replayed (Octave's movie refuses a single frame).
+    Mlop_Print = 0;
     script("faEy00M.m", "Interference animation", [&](FILE* f, char* name) {
         mlout_meshxz(f, -2, 2, 7, 0, 10, 9);
         mlout_0fld(f, EY);
@@ -202,8 +200,10 @@ TEST_F(OctaveScripts, MovieFramesAndLitSurfaceMovie)
                      dv({5, 10}));
         mlout_genfmovie(EY, name, "Ey", f, 2, 1, 0.5, 1.2, 0.0);
     });
-    EXPECT_EQ(run("faEy00M.m"), "");
-    EXPECT_TRUE(nonemptyfile("faEy00M_f0.png"));
+    EXPECT_EQ(runqt("faEy00M.m", "faEy00M.png", "assert(numel(M) == 1 && all(size(M(1).cdata) > 1)); " +
+                                                    octaveprint("faEy00M.png")),
+              "");
+    EXPECT_FALSE(fileexists("faEy00M_f0.png"));
 }
 
 TEST_F(OctaveScripts, LitSurfaceOfZeroField)
@@ -218,8 +218,7 @@ TEST_F(OctaveScripts, LitSurfaceOfZeroField)
         mlout_fancy(name, "Sz", f, SZ, 1);
         mlout_print(f, name, 'p');
     });
-    EXPECT_EQ(run("fSz00F.m"), "");
-    EXPECT_TRUE(nonemptyfile("fSz00F.png"));
+    EXPECT_EQ(run("fSz00F.m", "fSz00F.png"), "");
 }
 
 TEST_F(OctaveScripts, CrossSectionSurfaceAndSixPanels)
@@ -234,8 +233,7 @@ TEST_F(OctaveScripts, CrossSectionSurfaceAndSixPanels)
         mlout_surface(name, f, EY, MOD);
         mlout_print(f, name, 'p');
     });
-    EXPECT_EQ(run("tEYs00.m"), "");
-    EXPECT_TRUE(nonemptyfile("tEYs00.png"));
+    EXPECT_EQ(run("tEYs00.m", "tEYs00.png"), "");
 
     // Six panels; the magnetic field vanishes.
     script("tACM00.m", "Mode profile", [&](FILE* f, char* name) {
@@ -249,8 +247,7 @@ TEST_F(OctaveScripts, CrossSectionSurfaceAndSixPanels)
         mlout_acmfile(name, f, 0, 1, 0, 0);
         mlout_print(f, name, 'e');
     });
-    EXPECT_EQ(run("tACM00.m"), "");
-    EXPECT_TRUE(nonemptyfile("tACM00.eps"));
+    EXPECT_EQ(run("tACM00.m", "tACM00.eps"), "");
 }
 
 TEST_F(OctaveScripts, CouplerImages)
@@ -267,8 +264,7 @@ TEST_F(OctaveScripts, CouplerImages)
         mlout_1Dl3scimage(name, f);
         mlout_print(f, name, 'e');
     });
-    EXPECT_EQ(run("cSz00.m"), "");
-    EXPECT_TRUE(nonemptyfile("cSz00.eps"));
+    EXPECT_EQ(run("cSz00.m", "cSz00.eps"), "");
 
     auto crs = [](Dvector hy, double core) {
         Dmatrix n(3, hy.nel + 1);
@@ -283,8 +279,7 @@ TEST_F(OctaveScripts, CouplerImages)
         mlout_iopropimage(name, f);
         mlout_print(f, name, 'e');
     });
-    EXPECT_EQ(run("pSz01.m"), "");
-    EXPECT_TRUE(nonemptyfile("pSz01.eps"));
+    EXPECT_EQ(run("pSz01.m", "pSz01.eps"), "");
 }
 
 TEST_F(OctaveScripts, PropagationImageOfZeroField)
@@ -301,8 +296,7 @@ TEST_F(OctaveScripts, PropagationImageOfZeroField)
         mlout_propimage(name, f);
         mlout_print(f, name, 'e');
     });
-    EXPECT_EQ(run("pSz00.m", "assert(diff(caxis) > 0);"), "");
-    EXPECT_TRUE(nonemptyfile("pSz00.eps"));
+    EXPECT_EQ(run("pSz00.m", "pSz00.eps", "assert(diff(caxis) > 0);"), "");
 }
 
 TEST_F(OctaveScripts, SlabProfileAndSections)
@@ -316,12 +310,10 @@ TEST_F(OctaveScripts, SlabProfileAndSections)
         mlout_print(f, name, 'e');
     });
     // The bands tile the window once: none runs backwards over the others.
-    EXPECT_EQ(run("n02.m", "p = findobj(gcf, 'type', 'patch'); w = 0; for k = 1:numel(p) "
+    EXPECT_EQ(run("n02.m", "n02.eps", "p = findobj(gcf, 'type', 'patch'); w = 0; for k = 1:numel(p) "
                            "xd = get(p(k), 'xdata'); assert(all(isfinite(get(p(k), 'facecolor')))); "
                            "w = w + max(min(max(xd), 202) - max(min(xd), 198), 0); end; "
-                           "assert(abs(w - 4) < 1e-9);"),
-              "");
-    EXPECT_TRUE(nonemptyfile("n02.eps"));
+                           "assert(abs(w - 4) < 1e-9);"), "");
 
     // Sections of a vanishing field through a uniform slab.
     Waveguide u = slab({-1, 1}, {1.5, 1.5, 1.5});
@@ -334,10 +326,8 @@ TEST_F(OctaveScripts, SlabProfileAndSections)
         mlout_Lsecplot(name, f, EY, ORG, 2, 1);
         mlout_print(f, name, 'e');
     });
-    EXPECT_EQ(run("tTEEy00L.m", "assert(diff(ylim) > 0); c = get(findobj(gcf, 'type', 'patch'), 'facecolor'); "
-                                "assert(all(isfinite(cell2mat(c(:)))));"),
-              "");
-    EXPECT_TRUE(nonemptyfile("tTEEy00L.eps"));
+    EXPECT_EQ(run("tTEEy00L.m", "tTEEy00L.eps", "assert(diff(ylim) > 0); c = get(findobj(gcf, 'type', 'patch'), 'facecolor'); "
+                                "assert(all(isfinite(cell2mat(c(:)))));"), "");
 }
 
 }  // namespace
@@ -359,7 +349,7 @@ TEST_F(OctaveScripts, FramePlayerRunsItsFrames)
     char name[16] = "frameE00";
     script("playE.m", "Mode interference", [&](FILE* f, char*) { mlout_play(f, name, 3); });
     EXPECT_STREQ(name, "frameE02");
-    EXPECT_EQ(run("playE.m"), "");
+    EXPECT_EQ(runqt("playE.m", "playE.png", "assert(numel(M) == 3); " + octaveprint("playE.png")), "");
     for (const char* mark : {"ran00.txt", "ran01.txt", "ran02.txt"})
         EXPECT_TRUE(std::ifstream(mark).good()) << mark;
 }

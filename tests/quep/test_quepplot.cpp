@@ -19,6 +19,7 @@
 #include "slab/slamarr.h"
 #include "slab/vosko.h"
 #include "tests/octave.h"
+#include "tests/octavegui.h"
 #include "tests/quep/queptest.h"
 #include "tests/testutil.h"
 
@@ -208,18 +209,11 @@ TEST_F(FieldScripts, ModeSetSuperpositions)
 
 // ---------------------------------------------------------------- under Octave
 
-// Runs a script under Octave, then the checking statements; "" on success.
-std::string runscript(const std::string& script, const std::string& check = "")
-{
-    return runoctaveeval("graphics_toolkit('gnuplot'); set(0, 'defaultfigurevisible', 'off'); addpath('" +
-                         octavecompatdir() + "'); warning('off', 'all'); run('" + script + "'); " + check);
-}
-
 // A plain test (no fixture), so that the script tests of every file of the folder share
 // the suite.
 TEST(OctaveScripts, QuadridirectionalFieldScripts)
 {
-    if (!haveoctave()) GTEST_SKIP() << "octave-cli not on PATH";
+    if (!haveoctave() || !haveoctavegui()) GTEST_SKIP() << "octave-cli, xvfb-run or octave not on PATH";
     ScopedTempDir tmp;
     const int print = Mlop_Print;
     Mlop_Print = 1;
@@ -238,15 +232,48 @@ TEST(OctaveScripts, QuadridirectionalFieldScripts)
     char check[200];
     std::snprintf(check, sizeof check, "assert(size(Ey), [31 41]); assert(abs(Ey(11, 31) - %.12g) < %g);", v,
                   1e-5 * std::fabs(v) + 1e-12);
-    EXPECT_EQ(runscript("plrEy00I.m", check), "");
-    EXPECT_TRUE(nonemptyfile("plrEy00I.eps"));
-    EXPECT_EQ(runscript("plpEy00I.m"), "");
-    EXPECT_EQ(runscript("plmW00I.m"), "");
-    EXPECT_EQ(runscript("plfEy00F.m"), "");
-    EXPECT_TRUE(nonemptyfile("plfEy00F.png"));
-    EXPECT_EQ(runscript("anEy00M.m"), "");
-    EXPECT_EQ(runscript("faEy00M.m"), "");
+    EXPECT_EQ(runoctave("plrEy00I.m", "plrEy00I.eps", check), "");
+    EXPECT_EQ(runoctave("plpEy00I.m", "plpEy00I.eps"), "");
+    EXPECT_EQ(runoctave("plmW00I.m", "plmW00I.eps"), "");
+    EXPECT_EQ(runoctave("plfEy00F.m", "plfEy00F.png"), "");
+    // The movies grab their frames: Qt toolkit.
+    EXPECT_EQ(runoctaveqt("anEy00M.m", "anEy00M_f2.png"), "");
+    EXPECT_EQ(runoctaveqt("faEy00M.m", "faEy00M_f2.png"), "");
     Mlop_Print = print;
+}
+
+// The lit surface and the movies of a bidirectional field (the horizontal part of the
+// crossing, '1') and of a slab mode superposition (the two-core slab's fundamental mode
+// forwards and its second mode backwards, '2').
+TEST(OctaveScripts, BidirectionalAndModeSetScripts)
+{
+    if (!haveoctave() || !haveoctavegui()) GTEST_SKIP() << "octave-cli, xvfb-run or octave not on PATH";
+    ScopedTempDir tmp;
+    const int print = Mlop_Print;
+    Mlop_Print = 1;
+    const BepField& bf = lit().h;
+    ModeArray ma;
+    CaptureStderr();
+    modeanalysis(twocores(), TE, ma, 1);
+    ASSERT_GE(ma.num, 2);
+    Cvector f(ma.num), b(ma.num);
+    f.init(Complex(0.0));
+    b.init(Complex(0.0));
+    f(0) = Complex(1.0);
+    b(1) = Complex(0.0, 0.5);
+    bf.fplot(EY, -1.5, 1.5, -2, 2, 16, 21, '0', '1');
+    bf.movie(-1.5, 1.5, -2, 2, 16, 21, 2, '0', '1');
+    bf.fmovie(-1.5, 1.5, -2, 2, 16, 21, 2, '0', '1');
+    ma.fplot(f, b, EY, -1, 10, 0, 10, 23, 12, '0', '2');
+    ma.movie(f, b, -1, 10, 0, 10, 23, 12, 2, '0', '2');
+    ma.fmovie(f, b, -1, 10, 0, 10, 23, 12, 2, '0', '2');
+    GetCapturedStderr();
+    Mlop_Print = print;
+    for (const std::string e : {"01", "02"}) {
+        EXPECT_EQ(runoctave("plfEy" + e + "F.m", "plfEy" + e + "F.png"), "") << e;
+        EXPECT_EQ(runoctaveqt("anEy" + e + "M.m", "anEy" + e + "M_f1.png"), "") << e;
+        EXPECT_EQ(runoctaveqt("faEy" + e + "M.m", "faEy" + e + "M_f1.png"), "") << e;
+    }
 }
 
 }  // namespace

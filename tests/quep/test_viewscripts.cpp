@@ -1,5 +1,5 @@
-// View scripts run in GNU Octave (tests labelled "scripts"; skipped without octave-cli),
-// the view's field viewer in Octave's Qt toolkit on a virtual display.
+// View scripts run in GNU Octave (tests labelled "scripts"; skipped without Octave), the
+// view's movie and field viewer in Octave's Qt toolkit on a virtual display.
 
 #include <cmath>
 #include <cstdio>
@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "matlab/matlvis.h"
 #include "quep/bundle.h"
 #include "tests/octave.h"
 #include "tests/octavegui.h"
@@ -20,17 +21,16 @@ class OctaveViewScripts : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!haveoctave()) GTEST_SKIP() << "octave-cli not on PATH";
+        if (!haveoctave() || !haveoctavegui()) GTEST_SKIP() << "octave-cli, xvfb-run or octave not on PATH";
+        print = Mlop_Print;
+        Mlop_Print = 1;
     }
-
-    std::string run(const std::string& script, const std::string& check = "")
-    {
-        return runoctaveeval("graphics_toolkit('gnuplot'); set(0, 'defaultfigurevisible', 'off'); "
-                             "addpath('" + octavecompatdir() + "'); warning('off', 'all'); run('" +
-                             script + "'); " + check);
-    }
+    void TearDown() override { Mlop_Print = print; }
 
     ScopedTempDir tmp;
+
+private:
+    int print = 0;
 };
 
 // A y-z view holding a Gaussian beam profile exp(-y^2 / 4) exp(-i 5 z) in Ey.
@@ -58,10 +58,11 @@ TEST_F(OctaveViewScripts, ViewScriptsRun)
     char check[160];
     std::snprintf(check, sizeof check, "assert(size(Ey), [13 9]); assert(abs(Ey(8, 5) - %.12g) < 1e-5);",
                   v.ey(7, 4).abs());
-    EXPECT_EQ(run("yzplmEyb1I.m", check), "");
-    EXPECT_EQ(run("yzplmEb1I.m", "assert(size(Sz), [13 9]);"), "");
-    EXPECT_EQ(run("yzplWb1I.m", "assert(all(Sz(:) >= 0));"), "");
-    EXPECT_EQ(run("yzanEyb1M.m"), "");
+    EXPECT_EQ(runoctave("yzplmEyb1I.m", "yzplmEyb1I.eps", check), "");
+    EXPECT_EQ(runoctave("yzplmEb1I.m", "yzplmEb1I.eps", "assert(size(Sz), [13 9]);"), "");
+    EXPECT_EQ(runoctave("yzplWb1I.m", "yzplWb1I.eps", "assert(all(Sz(:) >= 0));"), "");
+    // The movie grabs its frames: Qt toolkit.
+    EXPECT_EQ(runoctaveqt("yzanEyb1M.m", "yzanEyb1M_f2.png"), "");
 }
 
 // The y-z viewer carries the stored components and the index of the plane: the core

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include "matlab/matlvis.h"
 #include "slab/slamarr.h"
@@ -405,15 +404,6 @@ TEST(SearchDiagnosticsDeath, MissingModeWritesResidualCountListingAndSlabPlot)
 
 namespace {
 
-// Runs the script stem in Octave in the working directory; the exit status.
-int runoctave(const std::string& stem)
-{
-    const std::string cmd = "octave-cli --no-window-system --norc --eval \"graphics_toolkit('gnuplot'); " + stem +
-                            "\" > octave.log 2>&1";
-    const int st = std::system(cmd.c_str());
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
-
 // Sets the print option for one scope.
 class PrintOn
 {
@@ -438,6 +428,5 @@ TEST(OctaveScripts, ModeProfileScriptRunsAndPrints)
     CaptureStderr();
     tm.plot(EX, ORG, Interval(-1.0, 2.0), 200, '0', '1', 'L');
     GetCapturedStderr();
-    EXPECT_EQ(runoctave("tmfEx01L"), 0) << readfile("octave.log");
-    EXPECT_TRUE(nonemptyfile("tmfEx01L.eps")) << readfile("octave.log");
+    EXPECT_EQ(runoctave("tmfEx01L.m", "tmfEx01L.eps"), "");
 }

@@ -2,18 +2,16 @@
 // names, console lines, and the order and arguments of the script blocks.
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 
 #include "matlab/matlvis.h"
 #include "structure/segwg.h"
 #include "structure/waveguide.h"
 #include "structure/wgcrs.h"
+#include "tests/octave.h"
 #include "tests/slabs.h"
 #include "tests/testutil.h"
 
@@ -223,24 +221,11 @@ TEST(StructPlotDeath, UnopenableScriptEndsTheProgramNamingTheFile)
     EXPECT_EQ(readfile("n02.m"), expect);
 }
 
-// Runs a written index plot script in Octave; "" when it ran and printed its figure.
-std::string runindexplot(const std::string& base)
-{
-    const std::string cmd = "octave-cli --no-window-system --norc --eval \"graphics_toolkit('gnuplot'); " +
-                            base + "\" > octave.log 2>&1 < /dev/null";
-    const int st = std::system(cmd.c_str());
-    if (!(WIFEXITED(st) && WEXITSTATUS(st) == 0)) return "Octave failed:\n" + readfile("octave.log");
-    struct stat eps;
-    if (stat((base + ".eps").c_str(), &eps) != 0 || eps.st_size == 0)
-        return "no figure " + base + ".eps:\n" + readfile("octave.log");
-    return "";
-}
-
 // The index plots of a slab, a segmented structure and a channel cross-section run in
 // Octave and print their figures.
 TEST(OctaveScripts, IndexPlotsRunAndPrint)
 {
-    if (std::system("command -v octave-cli > /dev/null 2>&1") != 0) GTEST_SKIP() << "octave-cli not installed";
+    if (!haveoctave()) GTEST_SKIP() << "octave-cli not installed";
     ScopedTempDir tmp;
     const int old = Mlop_Print;
     Mlop_Print = 1;
@@ -250,7 +235,5 @@ TEST(OctaveScripts, IndexPlotsRunAndPrint)
     ridge().plot('0', '3');
     GetCapturedStderr();
     Mlop_Print = old;
-    EXPECT_EQ(runindexplot("n01"), "");
-    EXPECT_EQ(runindexplot("n02"), "");
-    EXPECT_EQ(runindexplot("n03"), "");
+    for (const std::string n : {"n01", "n02", "n03"}) EXPECT_EQ(runoctave(n + ".m", n + ".eps"), "") << n;
 }
