@@ -54,15 +54,24 @@ run: release
 	  grep -E "^(coupling length|power out|plot)" hcmtcoupler.log; fi
 	@if [ -x build/release/quepcrossing ]; then \
 	  echo "--- quepcrossing in $(OUT)"; cd $(OUT) && $(CURDIR)/build/release/quepcrossing 2> quepcrossing.log; fi
+	@if [ -x build/release/ribviewer ]; then \
+	  echo "--- ribviewer in $(OUT)"; cd $(OUT) && $(CURDIR)/build/release/ribviewer; fi
 
-# The README's figures, rendered by Octave from the scripts that `make run` writes.
+# The README's figures, rendered by GNU Octave from the scripts that `make run` writes: the
+# static figures in octave-cli with the gnuplot toolkit and invisible figures (nothing is
+# drawn on the terminal), the field viewer in the Qt toolkit on a virtual X display.
+OCTAVE_FLAGS := --norc --quiet --no-history
 figures: run
-	cd $(OUT) && octave-cli --no-window-system --eval "graphics_toolkit('gnuplot'); \
+	cd $(OUT) && octave-cli --no-window-system $(OCTAVE_FLAGS) --eval "warning('off', 'Octave:gnuplot-graphics'); \
+	  graphics_toolkit('gnuplot'); set(0, 'defaultfigurevisible', 'off'); \
 	  run('n00.m'); print('-dpng', '-r90', '$(CURDIR)/docs/rib_crosssection.png'); close all; \
 	  run('tefEy00C.m'); print('-dpng', '-r90', '$(CURDIR)/docs/rib_te00_ey.png'); close all; \
 	  run('plmEy00I.m'); set(gcf, 'PaperUnits', 'inches', 'PaperPosition', [0 0 12 2.6]); \
 	  print('-dpng', '-r90', '$(CURDIR)/docs/hcmt_coupler_ey.png'); close all; \
 	  run('plmEy01I.m'); print('-dpng', '-r90', '$(CURDIR)/docs/quep_crossing_ey.png'); close all;"
+	cd $(OUT) && xvfb-run -a octave --no-gui $(OCTAVE_FLAGS) --eval "graphics_toolkit('qt'); \
+	  prf00A; fgr = findobj(0, 'Type', 'figure', 'Name', 'prf00A'); \
+	  set(fgr, 'PaperPositionMode', 'auto'); print(fgr, '-dpng', '$(CURDIR)/docs/viewer_te00.png');"
 
 bench: release
 	./build/release/wgbench
