@@ -7,7 +7,9 @@
 #include <string>
 
 #include "bep/bepfld.h"
+#include "matlab/matlvis.h"
 #include "tests/bep/bepsimfix.h"
+#include "tests/octave.h"
 #include "tests/testutil.h"
 
 using namespace bepsimfix;
@@ -195,6 +197,24 @@ TEST(Bepcoupler, InterferencePlotScript)
     EXPECT_EQ(s.rfind("% l3sc01I.m\n% Interference field\n", 0), 0u);
     EXPECT_NE(s.find("'l3sc01I'"), std::string::npos);
     EXPECT_NE(s.find("Sz"), std::string::npos);
+}
+
+// The interference plot of the coupler runs in Octave and prints its figure.
+TEST(OctaveScripts, CouplerInterferenceScriptRuns)
+{
+    if (!haveoctave()) GTEST_SKIP() << "octave-cli not on PATH";
+    ScopedTempDir tmp;
+    ModeArray ma = spectrum(6);
+    Cvector in(6);
+    in(0) = 1.0;
+    Result r = couple(ma, ma, ma, Cvector(2), Cvector(2), in, 3.0);
+    const int print = Mlop_Print;
+    Mlop_Print = 1;
+    testing::internal::CaptureStderr();
+    l3sc_plot(ma, ma, ma, in, r.r1, r.t3, r.fa, r.ba, r.fb, r.bb, 3.0, -1.0, 1.5, -1.0, 4.0, 11, 21, '0', '2');
+    testing::internal::GetCapturedStderr();
+    Mlop_Print = print;
+    EXPECT_EQ(runoctave("l3sc02I.m", "l3sc02I.eps", "assert(size(Sz), [11 21]);"), "");
 }
 
 }  // namespace

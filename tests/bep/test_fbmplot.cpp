@@ -1,7 +1,7 @@
 // Plot scripts of Floquet-Bloch modes: the period repeated over the window in the sketch
 // and the interface sections, the linear colour map of the images, the viewer of a TM
 // mode, and the images, phase map, lit surface and both movies run under GNU Octave
-// (movies in its Qt toolkit).
+// (movies and the viewer in its Qt toolkit).
 
 #include <cmath>
 #include <cstdio>
@@ -133,6 +133,7 @@ TEST(OctaveScripts, BlochModeScriptsRun)
     m.phasemap(EY, -1, 1.5, -0.5, 1.7, 21, 45, '0', '0');
     m.fplot(EY, -1, 1.5, -0.5, 1.7, 21, 45, '0', '0');
     m.fmovie(-1, 1.5, -0.5, 1.7, 21, 45, 2, '0', '0');
+    m.viewer(-1, 1.5, -0.5, 1.7, 11, 23, '0', '0');
     GetCapturedStderr();
     Mlop_Print = print;
     const double x = -1 + 12 * 2.5 / 20, z = -0.5 + 30 * 2.2 / 44;
@@ -146,6 +147,8 @@ TEST(OctaveScripts, BlochModeScriptsRun)
     // The movies grab their frames: Qt toolkit.
     EXPECT_EQ(runoctaveqt("anEy00M.m", "anEy00M_f1.png"), "");
     EXPECT_EQ(runoctaveqt("faEy00M.m", "faEy00M_f1.png"), "");
+    EXPECT_EQ(runoctavegui("fgr = vwopen('fld00A'); vwpress(fgr, 'Hx'); vwpress(fgr, 'Vertical field section');"),
+              "");
 }
 
 }  // namespace

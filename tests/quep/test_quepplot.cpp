@@ -242,7 +242,7 @@ TEST(OctaveScripts, QuadridirectionalFieldScripts)
     Mlop_Print = print;
 }
 
-// The lit surface and the movies of a bidirectional field (the horizontal part of the
+// The lit surface, the movies and the viewer of a bidirectional field (the horizontal part of the
 // crossing, '1') and of a slab mode superposition (the two-core slab's fundamental mode
 // forwards and its second mode backwards, '2').
 TEST(OctaveScripts, BidirectionalAndModeSetScripts)
@@ -267,6 +267,8 @@ TEST(OctaveScripts, BidirectionalAndModeSetScripts)
     ma.fplot(f, b, EY, -1, 10, 0, 10, 23, 12, '0', '2');
     ma.movie(f, b, -1, 10, 0, 10, 23, 12, 2, '0', '2');
     ma.fmovie(f, b, -1, 10, 0, 10, 23, 12, 2, '0', '2');
+    bf.viewer(-1.5, 1.5, -2, 2, 16, 21, '0', '1');
+    ma.viewer(f, b, -1, 10, 0, 10, 23, 12, '0', '2');
     GetCapturedStderr();
     Mlop_Print = print;
     for (const std::string e : {"01", "02"}) {
@@ -274,6 +276,9 @@ TEST(OctaveScripts, BidirectionalAndModeSetScripts)
         EXPECT_EQ(runoctaveqt("anEy" + e + "M.m", "anEy" + e + "M_f1.png"), "") << e;
         EXPECT_EQ(runoctaveqt("faEy" + e + "M.m", "faEy" + e + "M_f1.png"), "") << e;
     }
+    // Both viewers, one after the other (a new viewer closes the others).
+    EXPECT_EQ(runoctavegui("fgr = vwopen('fld01A'); vwpress(fgr, 'Sz'); fgr = vwopen('fld02A'); vwpress(fgr, 'w');"),
+              "");
 }
 
 }  // namespace
