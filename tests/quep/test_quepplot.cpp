@@ -242,16 +242,42 @@ TEST(OctaveScripts, QuadridirectionalFieldScripts)
     Mlop_Print = print;
 }
 
-// The lit surface, the movies and the viewer of a bidirectional field (the horizontal part of the
-// crossing, '1') and of a slab mode superposition (the two-core slab's fundamental mode
-// forwards and its second mode backwards, '2').
-TEST(OctaveScripts, BidirectionalAndModeSetScripts)
+// Runs the lit surface, both movies and the viewer written with the characters e.
+void runlitandmovies(const std::string& e)
+{
+    EXPECT_EQ(runoctave("plfEy" + e + "F.m", "plfEy" + e + "F.png"), "") << e;
+    EXPECT_EQ(runoctaveqt("anEy" + e + "M.m", "anEy" + e + "M_f1.png"), "") << e;
+    EXPECT_EQ(runoctaveqt("faEy" + e + "M.m", "faEy" + e + "M_f1.png"), "") << e;
+    EXPECT_EQ(runoctavegui("fgr = vwopen('fld" + e + "A'); vwpress(fgr, 'Sz');"), "") << e;
+}
+
+// The lit surface, the movies and the viewer of a bidirectional field: the horizontal
+// part of the crossing.
+TEST(OctaveScripts, BidirectionalFieldScripts)
 {
     if (!haveoctave() || !haveoctavegui()) GTEST_SKIP() << "octave-cli, xvfb-run or octave not on PATH";
     ScopedTempDir tmp;
     const int print = Mlop_Print;
     Mlop_Print = 1;
     const BepField& bf = lit().h;
+    CaptureStderr();
+    bf.fplot(EY, -1.5, 1.5, -2, 2, 16, 21, '0', '1');
+    bf.movie(-1.5, 1.5, -2, 2, 16, 21, 2, '0', '1');
+    bf.fmovie(-1.5, 1.5, -2, 2, 16, 21, 2, '0', '1');
+    bf.viewer(-1.5, 1.5, -2, 2, 16, 21, '0', '1');
+    GetCapturedStderr();
+    Mlop_Print = print;
+    runlitandmovies("01");
+}
+
+// The same scripts of a slab mode superposition: the two-core slab's fundamental mode
+// forwards and its second mode backwards.
+TEST(OctaveScripts, ModeSetSuperpositionScripts)
+{
+    if (!haveoctave() || !haveoctavegui()) GTEST_SKIP() << "octave-cli, xvfb-run or octave not on PATH";
+    ScopedTempDir tmp;
+    const int print = Mlop_Print;
+    Mlop_Print = 1;
     ModeArray ma;
     CaptureStderr();
     modeanalysis(twocores(), TE, ma, 1);
@@ -261,24 +287,13 @@ TEST(OctaveScripts, BidirectionalAndModeSetScripts)
     b.init(Complex(0.0));
     f(0) = Complex(1.0);
     b(1) = Complex(0.0, 0.5);
-    bf.fplot(EY, -1.5, 1.5, -2, 2, 16, 21, '0', '1');
-    bf.movie(-1.5, 1.5, -2, 2, 16, 21, 2, '0', '1');
-    bf.fmovie(-1.5, 1.5, -2, 2, 16, 21, 2, '0', '1');
     ma.fplot(f, b, EY, -1, 10, 0, 10, 23, 12, '0', '2');
     ma.movie(f, b, -1, 10, 0, 10, 23, 12, 2, '0', '2');
     ma.fmovie(f, b, -1, 10, 0, 10, 23, 12, 2, '0', '2');
-    bf.viewer(-1.5, 1.5, -2, 2, 16, 21, '0', '1');
     ma.viewer(f, b, -1, 10, 0, 10, 23, 12, '0', '2');
     GetCapturedStderr();
     Mlop_Print = print;
-    for (const std::string e : {"01", "02"}) {
-        EXPECT_EQ(runoctave("plfEy" + e + "F.m", "plfEy" + e + "F.png"), "") << e;
-        EXPECT_EQ(runoctaveqt("anEy" + e + "M.m", "anEy" + e + "M_f1.png"), "") << e;
-        EXPECT_EQ(runoctaveqt("faEy" + e + "M.m", "faEy" + e + "M_f1.png"), "") << e;
-    }
-    // Both viewers, one after the other (a new viewer closes the others).
-    EXPECT_EQ(runoctavegui("fgr = vwopen('fld01A'); vwpress(fgr, 'Sz'); fgr = vwopen('fld02A'); vwpress(fgr, 'w');"),
-              "");
+    runlitandmovies("02");
 }
 
 }  // namespace
