@@ -57,6 +57,14 @@ inline Circuit crossing(double nc = 1.0, double nf = 1.5, double w = 0.5, double
     return circuit3(-a, a, -a, a, {{nc, nf, nc}, {nf, nf, nf}, {nc, nf, nc}}, lambda);
 }
 
+// A crossing whose four port slabs all differ: claddings 1.0, 1.1, 1.2, 1.3 in the
+// corners, guides of 1.5 and 1.45 along z (x in (-0.25, 0.25)), 1.6 and 1.62 along x
+// (z in (-0.2, 0.3)), at wavelength 1.
+inline Circuit unequalcrossing()
+{
+    return circuit3(-0.25, 0.25, -0.2, 0.3, {{1.0, 1.6, 1.1}, {1.5, 1.6, 1.45}, {1.2, 1.62, 1.3}}, 1.0);
+}
+
 }  // namespace queptest
 
 #endif

@@ -142,15 +142,13 @@ TEST(QuepSolver, WeakStepAgreesWithTheBidirectionalSolver)
     EXPECT_GT(rb.abs(), 1e-2);
 }
 
-// A crossing whose four port slabs all differ (claddings 1.0, 1.1, 1.2, 1.3 in the
-// corners, guides of 1.5 and 1.45 along z, 1.6 and 1.62 along x): every projection at
-// the window edges is onto a mode set of its own. For unit-power modes the scattering
+// A crossing whose four port slabs all differ: every projection at the window edges is
+// onto a mode set of its own. For unit-power modes the scattering
 // matrix between the guided modes of the four ports is symmetric (Lorentz reciprocity),
 // and the power balance holds for light from every side.
 TEST(QuepSolver, FourUnequalPortsScatterReciprocally)
 {
-    const Circuit c = queptest::circuit3(-0.25, 0.25, -0.2, 0.3,
-                                         {{1.0, 1.6, 1.1}, {1.5, 1.6, 1.45}, {1.2, 1.62, 1.3}}, 1.0);
+    const Circuit c = queptest::unequalcrossing();
     const CBorder bs[4] = {LEFT, TOP, RIGHT, BOTTOM};
     Complex S[4][4];
     for (int i = 0; i < 4; ++i) {
