@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -42,6 +44,53 @@ TEST(BepDisc, ScalarBannerAndListing)
     EXPECT_EQ(f.b(2, SBLEFT).nel, 6);
     EXPECT_EQ(f.Pin(SBLEFT), 0.0);
     EXPECT_EQ(f.Pin(SBRIGHT), 0.0);
+}
+
+// The set-ups given a circuit build the fields of its segmented structure: scalar (with
+// and without the merging option and the quiet flag), vectorial and oblique. The same
+// modes in every segment and the same inputs.
+TEST(BepDisc, CircuitSetUpsBuildTheFieldsOfTheirStructures)
+{
+    const Circuit rc = beptest::gapstruct(0.7).circuit();
+    const SegWgStruct st(rc), st1(rc, 1);
+    const Complex ky(2.5), amp(0.6, -0.8);
+    struct Case {
+        const char* name;
+        std::function<BepField()> make, ref;
+    };
+    const Case cases[] = {
+        {"scalar, option", [&] { return BepField(rc, 1, TE, WX, 6, 1); },
+         [&] { return BepField(st1, 1, TE, WX, 6, 1); }},
+        {"scalar, quiet", [&] { return BepField(rc, TM, WX, 6, 1); }, [&] { return BepField(st, TM, WX, 6, 1); }},
+        {"scalar, banner", [&] { return BepField(rc, TE, WX, 6); }, [&] { return BepField(st, TE, WX, 6, 1); }},
+        {"vectorial, quiet", [&] { return BepField(rc, ky, WX, 5, 1); }, [&] { return BepField(st, ky, WX, 5, 1); }},
+        {"vectorial, banner", [&] { return BepField(rc, ky, WX, 5); }, [&] { return BepField(st, ky, WX, 5, 1); }},
+        {"oblique, quiet", [&] { return BepField(rc, SBLEFT, TM, 0, amp, 20.0, WX, 5, 1); },
+         [&] { return BepField(st, SBLEFT, TM, 0, amp, 20.0, WX, 5, 1); }},
+        {"oblique, banner", [&] { return BepField(rc, SBRIGHT, TE, 0, amp, 35.0, WX, 5); },
+         [&] { return BepField(st, SBRIGHT, TE, 0, amp, 35.0, WX, 5, 1); }},
+    };
+    for (const Case& k : cases) {
+        testing::internal::CaptureStderr();
+        const BepField a = k.make(), b = k.ref();
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(a.s.nz, b.s.nz) << k.name;
+        EXPECT_EQ(a.BF_vM, b.BF_vM) << k.name;
+        EXPECT_EQ((a.BF_ky - b.BF_ky).abs(), 0.0) << k.name;
+        for (int j = 0; j <= b.s.nz + 1; ++j) {
+            EXPECT_EQ(a.s.hz(std::min(j, b.s.nz)), b.s.hz(std::min(j, b.s.nz))) << k.name;
+            ASSERT_EQ(a(j).num, b(j).num) << k.name << " " << j;
+            for (int i = 0; i < b(j).num; ++i) EXPECT_EQ(a(j)(i).betaq, b(j)(i).betaq) << k.name << " " << j;
+        }
+        EXPECT_EQ(a.Pin(SBLEFT), b.Pin(SBLEFT)) << k.name;
+        EXPECT_EQ(a.Pin(SBRIGHT), b.Pin(SBRIGHT)) << k.name;
+    }
+    // The oblique set-ups feed their mode with the given amplitude.
+    testing::internal::CaptureStderr();
+    const BepField o = cases[6].make();
+    testing::internal::GetCapturedStderr();
+    EXPECT_NEAR(o.Pin(SBRIGHT), 1.0, 1e-15);
+    EXPECT_NE(o.BF_vM, 0);
 }
 
 TEST(BepDisc, QuietAndSpecialCircuit)

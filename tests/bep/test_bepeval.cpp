@@ -96,6 +96,35 @@ TEST(BepEval, FieldsSatisfyMaxwellInsideHomogeneousRegions)
     for (const auto& q : pts) expectmaxwell(v, q[0], q[1], ky);
 }
 
+// Local field strengths and the energy density from the six components of the field:
+// |E|, |H|, their squares and W = 1/4 (eps0 eps |E|^2 + mu0 |H|^2), for scalar and
+// vectorial fields, at points in every segment and layer.
+TEST(BepEval, LocalFieldStrengthAndEnergyDensity)
+{
+    const SegWgStruct st = beptest::gapstruct(0.7);
+    const BepField fields[3] = {busyfield(BepField(st, TE, WX, 10, 1)), busyfield(BepField(st, TM, WX, 10, 1)),
+                                busyfield(BepField(st, Complex(3.1), WX, 6, 1))};
+    const double pts[][2] = {{-0.8, -0.6}, {0.15, -0.3}, {1.1, -0.2}, {0.15, 0.35}, {0.2, 1.4}};
+    for (const BepField& f : fields) {
+        for (const auto& q : pts) {
+            const double x = q[0], z = q[1];
+            Complex c[6];
+            f.emfield(x, z, c[0], c[1], c[2], c[3], c[4], c[5]);
+            const double qe = c[0].sqabs() + c[1].sqabs() + c[2].sqabs();
+            const double qh = c[3].sqabs() + c[4].sqabs() + c[5].sqabs();
+            const double w = 0.25 * (EPS0_FIELDUNITS * f.s.eps(x, z) * qe + MU0_FIELDUNITS * qh);
+            ASSERT_GT(qe, 0.0);
+            ASSERT_GT(qh, 0.0);
+            EXPECT_NEAR(f.lfs(mE, x, z), std::sqrt(qe), 1e-12 * std::sqrt(qe)) << f.BF_vM << " " << x << " " << z;
+            EXPECT_NEAR(f.lfs(mH, x, z), std::sqrt(qh), 1e-12 * std::sqrt(qh));
+            EXPECT_NEAR(f.lfs(qE, x, z), qe, 1e-12 * qe);
+            EXPECT_NEAR(f.lfs(qH, x, z), qh, 1e-12 * qh);
+            EXPECT_NEAR(f.lfs(mW, x, z), w, 1e-12 * w);
+            EXPECT_NEAR(f.endens(x, z), w, 1e-12 * w);
+        }
+    }
+}
+
 TEST(BepEval, SingleSegmentFieldIsReferencedAtZero)
 {
     const SegWgStruct st = beptest::homstruct(1.5, 1.3);

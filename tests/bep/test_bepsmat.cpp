@@ -125,6 +125,13 @@ TEST(Bepsmat, InterfaceMatricesMatchDefinitions)
         const E_Cmatrix wantp = db.inverse() * o, wantm = da.inverse() * o.adjoint();
         EXPECT_LT((convEo(mp) - wantp).cwiseAbs().maxCoeff(), 1e-11 * wantp.cwiseAbs().maxCoeff()) << kind;
         EXPECT_LT((convEo(mm) - wantm).cwiseAbs().maxCoeff(), 1e-11 * wantm.cwiseAbs().maxCoeff()) << kind;
+        // The cross overlap matrix itself, and the interface matrices from given inverse
+        // overlap matrices.
+        EXPECT_LT((convEo(overlapmat(mb, ma)) - o).cwiseAbs().maxCoeff(), 1e-14 * o.cwiseAbs().maxCoeff()) << kind;
+        Cmatrix d1 = orthomat_inv(ma), d2 = orthomat_inv(mb), gm, gp;
+        transfermats(ma, mb, d1, d2, gm, gp);
+        EXPECT_LT((convEo(gp) - wantp).cwiseAbs().maxCoeff(), 1e-11 * wantp.cwiseAbs().maxCoeff()) << kind;
+        EXPECT_LT((convEo(gm) - wantm).cwiseAbs().maxCoeff(), 1e-11 * wantm.cwiseAbs().maxCoeff()) << kind;
     }
 }
 

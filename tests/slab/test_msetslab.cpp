@@ -2,8 +2,10 @@
 // group index of the slab's dispersion, and superpositions of modes that a decoupled
 // search found each on its own part of the slab, drawn and weighted over the whole slab.
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -118,6 +120,12 @@ TEST(ModeSetWholeSlab, ModesOfDecoupledPartsAreDrawnOverTheWholeSlab)
          [&] { bf.fplot(EY, xb, xe, zb, ze, 93, 7, '0', '1'); }},
         {"fld01A.m", [&] { ma.viewer(f, b, xb, xe, zb, ze, 47, 7, '0', '1'); },
          [&] { bf.viewer(xb, xe, zb, ze, 47, 7, '0', '1'); }},
+        {"plpEy01I.m", [&] { ma.phasemap(f, b, EY, xb, xe, zb, ze, 47, 7, '0', '1'); },
+         [&] { bf.phasemap(EY, xb, xe, zb, ze, 47, 7, '0', '1'); }},
+        {"anEy01M.m", [&] { ma.movie(f, b, xb, xe, zb, ze, 47, 7, 4, '0', '1'); },
+         [&] { bf.movie(xb, xe, zb, ze, 47, 7, 4, '0', '1'); }},
+        {"faEy01M.m", [&] { ma.fmovie(f, b, xb, xe, zb, ze, 93, 7, 4, '0', '1'); },
+         [&] { bf.fmovie(xb, xe, zb, ze, 93, 7, 4, '0', '1'); }},
     };
     for (const Case& c : cases) {
         CaptureStderr();
@@ -135,6 +143,131 @@ TEST(ModeSetWholeSlab, ModesOfDecoupledPartsAreDrawnOverTheWholeSlab)
                                  MU0_FIELDUNITS * (e[3].sqabs() + e[5].sqabs()));
         EXPECT_NEAR(ma.endens(f, b, x, 0.0), w, 1e-13 * w) << x;
     }
+}
+
+// The guided modes of a thick film (two or more per polarisation) as a superposition with
+// forward and backward waves.
+struct FilmSet
+{
+    Waveguide wg = slab3(1.45, 2.0, 1.2, 1.0, 1.55);
+    ModeArray ma;
+    Cvector f, b;
+    explicit FilmSet(Polarization p)
+    {
+        modeanalysis(wg, p, ma, 1);
+        f = Cvector(ma.num);
+        b = Cvector(ma.num);
+        for (int i = 0; i < ma.num; ++i) {
+            f(i) = Complex(1.0 - 0.2 * i, 0.3 * i);
+            b(i) = Complex(0.1 * i, -0.25);
+        }
+    }
+};
+
+// Forward waves referenced at z0 and backward ones at z1 are the waves referenced at 0
+// with the amplitudes carried over -z0 and -z1: every local quantity agrees.
+TEST(ModeSetFields, ReferencePositionsOfTheForwardAndBackwardWaves)
+{
+    for (Polarization p : {TE, TM}) {
+        const FilmSet s(p);
+        ASSERT_GE(s.ma.num, 2);
+        const double z0 = 0.37, z1 = -1.1;
+        Cvector f0(s.ma.num), b0(s.ma.num);
+        for (int i = 0; i < s.ma.num; ++i) {
+            f0(i) = s.f(i) * s.ma(i).efac(FORW, -z0);
+            b0(i) = s.b(i) * s.ma(i).efac(BACK, -z1);
+        }
+        for (double x : {-0.3, 0.5, 1.4})
+            for (double z : {0.0, 0.8}) {
+                for (FSid id : {mE, mH, qE, qH, mW}) {
+                    const double want = s.ma.lfs(f0, b0, id, x, z);
+                    EXPECT_NEAR(s.ma.lfs(s.f, s.b, id, x, z, z0, z1), want, 1e-12 * want) << p << id << x << z;
+                }
+                const double w = s.ma.endens(f0, b0, x, z);
+                EXPECT_NEAR(s.ma.endens(s.f, s.b, x, z, z0, z1), w, 1e-12 * w);
+                // The reference positions matter.
+                EXPECT_GT(std::fabs(s.ma.lfs(s.f, s.b, qE, x, z) - s.ma.lfs(f0, b0, qE, x, z)), 1e-6 * w);
+            }
+    }
+}
+
+// A perturbed forward field: the shift p of mode k multiplies its wave by
+// exp(-i Re p z) exp(Im p z); without shifts it is the forward superposition.
+TEST(ModeSetFields, PerturbedForwardField)
+{
+    const FilmSet s(TE);
+    const int n = s.ma.num;
+    Cvector pert(n), none(n), zero(n);
+    pert(1) = Complex(0.02, -0.05);
+    for (double z : {0.0, 1.7}) {
+        for (Fcomp c : {EY, HX, HZ}) {
+            const Complex u = s.ma.pfield(s.f, none, c, 0.3, z);
+            EXPECT_LT((u - s.ma.field(s.f, zero, c, 0.3, z)).abs(), 1e-13 * (1.0 + u.abs())) << c;
+            // Only mode 1 changes.
+            Cvector only1(n);
+            only1(1) = s.f(1);
+            const Complex d = s.ma.pfield(s.f, pert, c, 0.3, z) - u;
+            const Complex want = s.ma.pfield(only1, none, c, 0.3, z) * (expi(-0.02 * z) * std::exp(-0.05 * z) - 1.0);
+            EXPECT_LT((d - want).abs(), 1e-13 * (1.0 + u.abs())) << c << " " << z;
+        }
+        const double sz = s.ma.pfield(s.f, none, SZ, 0.3, z).re;
+        EXPECT_NEAR(sz, s.ma.field(s.f, zero, SZ, 0.3, z).re, 1e-13 * std::fabs(sz));
+    }
+}
+
+// The deviation from orthonormality: rounding for a box-mode spectrum, the overlap of
+// the two modes for a set that holds the fundamental modes of two different films.
+TEST(ModeSetFields, OrthonormalityDeviation)
+{
+    ModeArray box;
+    // A window in which every mode meets both walls.
+    modespectrum(slab3(1.45, 2.0, 0.3, 1.0, 1.55), TE, Interval(-1.0, 1.3), 12, box, 1);
+    CaptureStderr();
+    EXPECT_LT(box.orthonormality(), 1e-10);
+    EXPECT_EQ(GetCapturedStderr().rfind("DevNorm: ", 0), 0u);
+    ModeArray two, other;
+    modeanalysis(slab3(1.45, 2.0, 0.4, 1.0, 1.55), TE, two, 1);
+    modeanalysis(slab3(1.45, 2.0, 0.6, 1.0, 1.55), TE, other, 1);
+    ModeArray mix;
+    mix.add(two(0));
+    mix.add(other(0));
+    const double o = std::fmax(two(0).overlap(FORW, other(0), FORW).abs(), other(0).overlap(FORW, two(0), FORW).abs());
+    CaptureStderr();
+    EXPECT_NEAR(mix.orthonormality(), o, 1e-12);
+    GetCapturedStderr();
+    EXPECT_GT(o, 0.5);
+}
+
+// The transferred power over a range of lengths is that of each length, ends included,
+// and the power file holds the same values line by line.
+TEST(ModeSetFields, PowerTransferOverARangeAndItsFile)
+{
+    ScopedTempDir tmp;
+    // Two cores: the power of the left core's mode oscillates between the cores.
+    const Waveguide wg = testslabs::slab({0.0, 0.3, 0.8, 1.1}, {1.45, 1.8, 1.45, 1.8, 1.45}, 1.55);
+    ModeArray sup, left;
+    modeanalysis(wg, TE, sup, 1);
+    modeanalysis(slab3(1.45, 1.8, 0.3, 1.45, 1.55), TE, left, 1);
+    ASSERT_GE(sup.num, 2);
+    Cvector pert(1);
+    pert(0) = Complex(0.0, -0.01);
+    const Dvector p = sup.iopower(left(0), left(0), pert, 5, 0.0, 40.0);
+    ASSERT_EQ(p.nel, 5);
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(p(k), sup.iopower(left(0), left(0), pert, 10.0 * k)) << k;
+    double lowest = p(0);
+    for (int k = 1; k < 5; ++k) lowest = std::fmin(lowest, p(k));
+    EXPECT_LT(lowest, 0.9 * p(0));
+    EXPECT_EQ(sup.iopower(left(0), left(0), pert, 1, 0.0, 40.0)(0), sup.iopower(left(0), left(0), pert, 20.0));
+    CaptureStderr();
+    sup.writeiopower(left(0), left(0), pert, 5, 0.0, 40.0, '0', '3');
+    GetCapturedStderr();
+    std::istringstream in(readfile("tepow03.xyf"));
+    int lines = 0;
+    for (double l, v; in >> l >> v; ++lines) {
+        EXPECT_NEAR(l, 10.0 * lines, 1e-9);
+        EXPECT_NEAR(v, p(lines), 1e-6 * p(0));
+    }
+    EXPECT_EQ(lines, 5);
 }
 
 }  // namespace
