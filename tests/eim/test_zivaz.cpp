@@ -162,6 +162,13 @@ TEST(ZivazLog, LayoutOfTheListing)
         CaptureStderr();
         zivaz(c.g, c.p, a);
         EXPECT_EQ(GetCapturedStderr(), want);
+        // The segmented cross-section gives the same log and the same modes.
+        EIModeArray sg;
+        CaptureStderr();
+        EXPECT_EQ(zivaz(SegWgCrs(c.g), c.p, sg), q.num);
+        EXPECT_EQ(GetCapturedStderr(), want);
+        ASSERT_EQ(sg.num, q.num);
+        for (int k = 0; k < q.num; ++k) EXPECT_EQ(sg(k).beta, q(k).beta) << k;
     }
 }
 

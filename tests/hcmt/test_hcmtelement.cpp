@@ -108,6 +108,13 @@ TEST(HcmtGrid, RefinedGrid)
     EXPECT_EQ(nodes(h), (std::vector<double>{0.0, 0.4, 0.5, 0.6, 1.4, 1.5, 1.6, 2.4, 2.5, 2.6, 3.0}));
     const HcmtElement v(MVU, siwireTE(), c, -1.0, 1.0, 0.5, 0.1);
     EXPECT_NEAR(v.scen(3), -0.11, 1e-15);
+    // A segmented structure of the same boundaries refines the same grids (built segment
+    // by segment: the circuit's own conversion merges its equal segments).
+    SegWgStruct sc(2);
+    sc.hz = c.hz;
+    for (int j = 0; j <= 3; ++j) sc(j) = testslabs::slab({-0.11, 0.11}, {1.45, 1.45, 1.45}, LAMBDA);
+    EXPECT_EQ(nodes(HcmtElement(MHF, siwireTE(), sc, 0.0, 3.0, 1.0, 0.1)), nodes(h));
+    EXPECT_EQ(nodes(HcmtElement(MVU, siwireTE(), sc, -1.0, 1.0, 0.5, 0.1)), nodes(v));
 }
 
 TEST(HcmtGrid, RefusedGrids)

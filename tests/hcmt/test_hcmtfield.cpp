@@ -170,6 +170,23 @@ TEST(HcmtIntegrals, EmptyOverlapsAndSymmetricKernel)
                   p3 = f.fpintegx(1, 2, 0.11, 0.4, 0.37);
     for (int i = 0; i < 2; ++i)
         EXPECT_NEAR((whole(i) - p1(i) - p2(i) - p3(i)).abs(), 0.0, 1e-13 * whole(i).abs());
+    // The integral over two overlapping segments of one structure segment is the
+    // z-integral over their common part; pieces on either side of the node at z = 1,
+    // where the hat function has its kink, add up to it to the quadrature error of the
+    // kink (about 6e-5).
+    Isegment c = a;
+    c.za = 0.0;
+    c.zb = 2.0;
+    Isegment d = c;
+    d.za = 0.5;
+    d.zb = 3.0;
+    const Cvector all = f.finteg(1, 1, c, d), piece = f.fpinteg(1, 1, c, d, 0.5, 2.0);
+    const Cvector z1 = f.fpinteg(1, 1, c, d, 0.5, 1.0), z2 = f.fpinteg(1, 1, c, d, 1.0, 2.0);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_GT(all(i).abs(), 0.5);
+        EXPECT_NEAR((all(i) - piece(i)).abs(), 0.0, 1e-14 * all(i).abs());
+        EXPECT_NEAR((all(i) - z1(i) - z2(i)).abs(), 0.0, 2e-4 * all(i).abs());
+    }
 }
 
 // ---------------------------------------------------------------- solvers

@@ -56,6 +56,31 @@ TEST(Bundle, SpectralRangeAndWeights)
     EXPECT_NEAR(m3, std::pow(2.0 * b.Dky, 4) / 4.0, 1e-11);
 }
 
+// The segmented structure of the circuit sets up the same bundle, and its members solve
+// to the same port powers.
+TEST(Bundle, SegmentedStructureFormAgreesWithTheCircuitForm)
+{
+    const Interval w(-1.65, 1.65);
+    const Circuit c = queptest::straight(1.0, 1.5, 0.5, 1.0);
+    testing::internal::CaptureStderr();
+    Bundle a(c, LEFT, TE, 0, 10.0, 4.0, 0.0, 0.0, 7, 0.01, w, 3, w, 3);
+    Bundle b(SegWgStruct(c), LEFT, TE, 0, 10.0, 4.0, 0.0, 0.0, 7, 0.01, w, 3, w, 3);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(a.Nin, b.Nin);
+    EXPECT_EQ(a.ky0, b.ky0);
+    ASSERT_EQ(a.Nky, b.Nky);
+    for (int j = 0; j <= a.Nky; ++j) EXPECT_EQ(a.weight(j), b.weight(j)) << j;
+    for (Bundle* x : {&a, &b}) x->PA.add(Port(RIGHT, TE, 0, 'p'));
+    testing::internal::CaptureStderr();
+    a.solve(1, 0.1, 0.1);
+    b.solve(1, 0.1, 0.1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_GT(a.Pin, 0.0);
+    EXPECT_EQ(a.Pin, b.Pin);
+    EXPECT_EQ(a.PA(0).Pout, b.PA(0).Pout);
+    EXPECT_GT(a.PA(0).Pout, 0.5 * a.Pin);
+}
+
 // At normal incidence the spectrum is centred on ky = 0: the listing shows the symmetric
 // range and the members at -ky and +ky enter at opposite angles with equal weights.
 TEST(Bundle, NormalIncidenceListingAndMirroredMembers)
