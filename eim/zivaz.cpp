@@ -219,6 +219,87 @@ void effectiveslab(const Mode& vm, Polarization pol, const WgCrs& crs, const Dve
 
 }  // namespace
 
+namespace {
+
+// The bounds x0, x1 of the mesh layers (outer ones to -1e20, 1e20) and the reference
+// permittivity eR at each layer's midpoint.
+struct MeshLayers {
+    Dvector x0, x1, eR;
+};
+
+MeshLayers meshlayers(const WgCrs& crs, const Waveguide& rwg)
+{
+    const int nx = crs.nx;
+    MeshLayers ml{Dvector(nx + 2), Dvector(nx + 2), Dvector(nx + 2)};
+    for (int l = 0; l <= nx + 1; ++l) {
+        ml.x0(l) = (l == 0) ? -1e20 : crs.hx(l - 1);
+        ml.x1(l) = (l == nx + 1) ? 1e20 : crs.hx(l);
+        ml.eR(l) = rwg.eps(0.5 * (ml.x0(l) + ml.x1(l)));
+    }
+    return ml;
+}
+
+// The parts of the trial mode that do not depend on the vertical mode, set once; the
+// effective slab keeps its geometry (the slice bounds hy), only its permittivities and
+// weights change.
+EIMode trialmode(const SegWgCrs& st, const WgCrs& crs, Polarization pol, double k0, int rs)
+{
+    const int ny = crs.ny;
+    EIMode m;
+    m.wg = crs;
+    m.st = st;
+    m.pol = pol;
+    m.k0 = k0;
+    m.rsegi = rs;
+    m.hwg = Waveguide(ny);
+    m.hwg.hx = crs.hy;
+    m.hwg.lambda = crs.lambda;
+    m.hwg.special = 1;
+    m.hwg_q = Dvector(ny + 2);
+    m.hwg_ec = Dvector(ny + 2);
+    return m;
+}
+
+// The rows of one effective slab.
+void logslab(std::string& log, const EIMode& m, Polarization pol)
+{
+    logrow(log, "eps_eff:  ", m.hwg.n);
+    if (pol != TM) return;
+    logrow(log, "eps_c:    ", m.hwg_ec);
+    logrow(log, "q:        ", m.hwg_q);
+}
+
+// The channel modes of the vertical mode i whose effective slab m holds: the lateral
+// modes guided above the vertical slab's outer level, in descending beta, each
+// normalised and marked leaky when at or below the outer slices' level.
+void channelmodes(EIMode& m, int i, double leaklevel, int quiet, std::string& log, EIModeArray& ma)
+{
+    const Mode& vm = m.vmp;
+    const double eemin = vm.wg.defaultepseffmin();
+    const double eemax = vm.wg.defaultepseffmax();
+    ModeArray hma;
+    logflush(log);
+    zivaz_hsolve(m.hwg, m.hwg_ec, eemin, eemax, hma);
+    for (int j = 0; j < hma.num; ++j) {
+        const Mode& hm = hma.mvec[j];
+        if (!(hm.neff * hm.neff > eemin)) continue;
+        m.beta = hm.beta;
+        m.neff = hm.neff;
+        m.hmp = hm;
+        logflush(log);
+        m.normalize(1.0);
+        m.leaky = (leaklevel >= m.neff) ? 1 : 0;
+        ma.add(m);
+        if (quiet != 1) {
+            logf(log, "T%c_(%d, %d), neff = %g", polCHR(m.pol), i, j, m.neff);
+            if (m.leaky) log += " (leaky !)";
+            log += "\n";
+        }
+    }
+}
+
+}  // namespace
+
 int zivaz(SegWgCrs st, Polarization pol, int rsn, EIModeArray& ma, int quiet)
 {
     st.consistency();
@@ -229,12 +310,9 @@ int zivaz(SegWgCrs st, Polarization pol, int rsn, EIModeArray& ma, int quiet)
     const double lambda = st.lambda();
     const double k0 = TWOPI / lambda;
     const WgCrs crs = st.wgcrs();
-    const int nx = crs.nx;
-    const int ny = crs.ny;
 
-    // Reference slice and its vertical modes.
     ModeArray xpa;
-    const int rs = referenceslice(st, pol, rsn, ny, xpa);
+    const int rs = referenceslice(st, pol, rsn, crs.ny, xpa);
     if (rs < 0) {
         ma.clear();
         return 0;
@@ -248,70 +326,21 @@ int zivaz(SegWgCrs st, Polarization pol, int rsn, EIModeArray& ma, int quiet)
         logflush(log);
     }
 
-    const double leaklevel = leakylevel(st, ny);
+    const double leaklevel = leakylevel(st, crs.ny);
 
     ma.clear();
-    if (nxp > 0 && rwg.nx > nx) eimodeerror("zivaz: nx");
+    if (nxp > 0 && rwg.nx > crs.nx) eimodeerror("zivaz: nx");
 
-    // Layer bounds of the mesh and the reference permittivity at each layer's midpoint.
-    Dvector x0(nx + 2), x1(nx + 2), eR(nx + 2);
-    for (int l = 0; l <= nx + 1; ++l) {
-        x0(l) = (l == 0) ? -1e20 : crs.hx(l - 1);
-        x1(l) = (l == nx + 1) ? 1e20 : crs.hx(l);
-        eR(l) = rwg.eps(0.5 * (x0(l) + x1(l)));
-    }
-    Dvector If(nx + 2), Id(nx + 2);
-
-    // The parts of the trial mode that do not depend on the vertical mode are set once;
-    // the effective slab keeps its geometry, only its permittivities and weights change.
-    EIMode m;
-    m.wg = crs;
-    m.st = st;
-    m.pol = pol;
-    m.k0 = k0;
-    m.rsegi = rs;
-    m.hwg = Waveguide(ny);
-    m.hwg.hx = crs.hy;
-    m.hwg.lambda = crs.lambda;
-    m.hwg.special = 1;
-    m.hwg_q = Dvector(ny + 2);
-    m.hwg_ec = Dvector(ny + 2);
+    const MeshLayers ml = meshlayers(crs, rwg);
+    Dvector If(crs.nx + 2), Id(crs.nx + 2);
+    EIMode m = trialmode(st, crs, pol, k0, rs);
     for (int i = 0; i < nxp; ++i) {
         const Mode& vm = xpa.mvec[i];
         if (quiet != 1) logf(log, "v(%d):\n", i);
-        effectiveslab(vm, pol, crs, x0, x1, eR, If, Id, m.hwg, m.hwg_q, m.hwg_ec);
+        effectiveslab(vm, pol, crs, ml.x0, ml.x1, ml.eR, If, Id, m.hwg, m.hwg_q, m.hwg_ec);
         m.vmp = vm;
-        if (quiet != 1) {
-            logrow(log, "eps_eff:  ", m.hwg.n);
-            if (pol == TM) {
-                logrow(log, "eps_c:    ", m.hwg_ec);
-                logrow(log, "q:        ", m.hwg_q);
-            }
-        }
-
-        // The lateral modes guided above the reference slice's outer level are the
-        // channel modes of this vertical mode, in descending beta.
-        const double eemin = vm.wg.defaultepseffmin();
-        const double eemax = vm.wg.defaultepseffmax();
-        ModeArray hma;
-        logflush(log);
-        zivaz_hsolve(m.hwg, m.hwg_ec, eemin, eemax, hma);
-        for (int j = 0; j < hma.num; ++j) {
-            const Mode& hm = hma.mvec[j];
-            if (!(hm.neff * hm.neff > eemin)) continue;
-            m.beta = hm.beta;
-            m.neff = hm.neff;
-            m.hmp = hm;
-            logflush(log);
-            m.normalize(1.0);
-            m.leaky = (leaklevel >= m.neff) ? 1 : 0;
-            ma.add(m);
-            if (quiet != 1) {
-                logf(log, "T%c_(%d, %d), neff = %g", polCHR(pol), i, j, m.neff);
-                if (m.leaky) log += " (leaky !)";
-                log += "\n";
-            }
-        }
+        if (quiet != 1) logslab(log, m, pol);
+        channelmodes(m, i, leaklevel, quiet, log, ma);
         if (quiet != 1) log += "   - - -\n";
     }
     if (quiet != 1) log += "\n";
