@@ -243,6 +243,87 @@ void EIMode::acplot(Rect disp, int npx, int npy, char ext0, char ext1) const
 
 // ---------------------------------------------------------------- sections
 
+namespace {
+
+// Samples of a field component along an axis-parallel line, split into sections of
+// constant permittivity, each with the one-sided limits at its ends (1e-8 of the line's
+// length inside): section j holds nump(j) positions pos(j, .) and values fld(j, .); the
+// nbd boundaries crossed are bd, the refractive indices of the sections ri.
+struct LineSections {
+    Dmatrix pos, fld;
+    Ivector nump;
+    Dvector bd, ri;
+    int nsec = 0;
+    int nbd = 0;
+
+    void append(double p, double v)
+    {
+        pos(nsec, nump(nsec)) = p;
+        fld(nsec, nump(nsec)) = v;
+        ++nump(nsec);
+    }
+};
+
+// np steps from (x0, y0) to (x1, y1) along y (ori 'h') or along x (ori 'v').
+LineSections linesections(const EIMode& md, Fcomp cp, char ori, int np, double x0, double y0,
+                          double x1, double y1)
+{
+    const WgCrs& wg = md.wg;
+    const int nsmax = wg.nx + wg.ny + 4;
+    const int npmax = (np > 0) ? np + 1 : 1;
+    LineSections ls;
+    ls.pos = Dmatrix(nsmax, npmax);
+    ls.fld = Dmatrix(nsmax, npmax);
+    ls.nump = Ivector(nsmax);
+    ls.bd = Dvector(wg.nx + wg.ny + 2);
+    ls.ri = Dvector(wg.nx + wg.ny + 4);
+    ls.nump.init(0);
+
+    double epsold = wg.eps(x0, y0);
+    ls.ri(0) = std::sqrt(epsold);
+    ls.append((ori == 'h') ? y0 : x0, md.field(cp, x0, y0));
+    const double ext = (ori == 'h') ? (y1 - y0) : (x1 - x0);
+    for (int i = 1; i <= np; ++i) {
+        const double px = x0 + i * (x1 - x0) / np;
+        const double py = y0 + i * (y1 - y0) / np;
+        const double epsnew = wg.eps(px, py);
+        if (std::fabs(epsnew - epsold) >= 1.0e-10) {
+            const Rect rb = wg.rectbounds(px, py);
+            const double b = (ori == 'h') ? rb.y0 : rb.x0;
+            const double bm = b - 1.0e-8 * ext;
+            const double bp = b + 1.0e-8 * ext;
+            ls.append(b, (ori == 'h') ? md.field(cp, x0, bm) : md.field(cp, bm, y0));
+            ls.bd(ls.nbd) = b;
+            ls.ri(ls.nbd + 1) = std::sqrt(epsnew);
+            ++ls.nbd;
+            ++ls.nsec;
+            ls.append(b, (ori == 'h') ? md.field(cp, x0, bp) : md.field(cp, bp, y0));
+            epsold = epsnew;
+        }
+        ls.append((ori == 'h') ? py : px, md.field(cp, px, py));
+    }
+    ++ls.nsec;
+    return ls;
+}
+
+// The sections as data of the script, with the extrema of all their values.
+void writesections(FILE* dat, const LineSections& ls, Fcomp cp, char c4, char c5, double& minf,
+                   double& maxf)
+{
+    minf = 0.0;
+    maxf = 0.0;
+    for (int j = 0; j < ls.nsec; ++j) {
+        for (int k = 0; k < ls.nump(j); ++k) {
+            const double v = ls.fld(j, k);
+            if ((j == 0 && k == 0) || v < minf) minf = v;
+            if ((j == 0 && k == 0) || v > maxf) maxf = v;
+        }
+        mlout_sec1D(dat, cp, dig10(j), dig1(j), c4, c5, ls.nump(j), ls.fld.row(j), ls.pos.row(j));
+    }
+}
+
+}  // namespace
+
 void EIMode::secplot(Fcomp cp, char ext0, char ext1, int np, char pltype, double x0, double y0,
                      double x1, double y1) const
 {
@@ -260,6 +341,8 @@ void EIMode::secplot(Fcomp cp, char ext0, char ext1, int np, char pltype, double
         return;
     }
 
+    // A line of constant x runs along y ('h'), one of constant y along x ('v'); both
+    // from the smaller coordinate to the larger.
     char ori;
     if (dx < 1.0e-10) {
         ori = 'h';
@@ -272,50 +355,7 @@ void EIMode::secplot(Fcomp cp, char ext0, char ext1, int np, char pltype, double
 
     char name[10] = {'t', polchr(pol), fc, cc, ext0, ext1, tp, '.', 'm', 0};
     std::fprintf(stderr, "%c%c [%g, %g] -> [%g, %g] >> %s\n", fc, cc, x0, y0, x1, y1, name);
-
-    // Sections of constant permittivity along the line, each with the one-sided limits
-    // at its ends.
-    const int nsmax = wg.nx + wg.ny + 4;
-    const int npmax = (np > 0) ? np + 1 : 1;
-    Dmatrix pos(nsmax, npmax);
-    Dmatrix fld(nsmax, npmax);
-    Ivector nump(nsmax);
-    Dvector bd(wg.nx + wg.ny + 2);
-    Dvector ri(wg.nx + wg.ny + 4);
-    nump.init(0);
-
-    int nsec = 0;
-    int nbd = 0;
-    auto append = [&](double p, double v) {
-        pos(nsec, nump(nsec)) = p;
-        fld(nsec, nump(nsec)) = v;
-        ++nump(nsec);
-    };
-
-    double epsold = wg.eps(x0, y0);
-    ri(0) = std::sqrt(epsold);
-    append((ori == 'h') ? y0 : x0, field(cp, x0, y0));
-    const double ext = (ori == 'h') ? (y1 - y0) : (x1 - x0);
-    for (int i = 1; i <= np; ++i) {
-        const double px = x0 + i * (x1 - x0) / np;
-        const double py = y0 + i * (y1 - y0) / np;
-        const double epsnew = wg.eps(px, py);
-        if (std::fabs(epsnew - epsold) >= 1.0e-10) {
-            const Rect rb = wg.rectbounds(px, py);
-            const double b = (ori == 'h') ? rb.y0 : rb.x0;
-            const double bm = b - 1.0e-8 * ext;
-            const double bp = b + 1.0e-8 * ext;
-            append(b, (ori == 'h') ? field(cp, x0, bm) : field(cp, bm, y0));
-            bd(nbd) = b;
-            ri(nbd + 1) = std::sqrt(epsnew);
-            ++nbd;
-            ++nsec;
-            append(b, (ori == 'h') ? field(cp, x0, bp) : field(cp, bp, y0));
-            epsold = epsnew;
-        }
-        append((ori == 'h') ? py : px, field(cp, px, py));
-    }
-    ++nsec;
+    const LineSections ls = linesections(*this, cp, ori, np, x0, y0, x1, y1);
 
     FILE* dat = eimdetail::eimodeopen("EIMode: secplot", name);
     mlout_title(dat, static_cast<const char*>(name), "ZIVAZ mode field section");
@@ -325,25 +365,17 @@ void EIMode::secplot(Fcomp cp, char ext0, char ext1, int np, char pltype, double
         double lo, hi;
         letterextrema(*this, cp, lo, hi);
         mlout_geo(dat, wg, lo, hi);
-        mlout_Lsecgeo(dat, x0, y0, x1, y1, nbd, bd, ri);
+        mlout_Lsecgeo(dat, x0, y0, x1, y1, ls.nbd, ls.bd, ls.ri);
     }
     const char c4 = (tp == 'L') ? ' ' : ext0;
     const char c5 = (tp == 'L') ? ' ' : ext1;
-    double minf = 0.0;
-    double maxf = 0.0;
-    for (int j = 0; j < nsec; ++j) {
-        for (int k = 0; k < nump(j); ++k) {
-            const double v = fld(j, k);
-            if ((j == 0 && k == 0) || v < minf) minf = v;
-            if ((j == 0 && k == 0) || v > maxf) maxf = v;
-        }
-        mlout_sec1D(dat, cp, dig10(j), dig1(j), c4, c5, nump(j), fld.row(j), pos.row(j));
-    }
+    double minf, maxf;
+    writesections(dat, ls, cp, c4, c5, minf, maxf);
     if (tp == 'L') {
-        mlout_Lsecplot(name, dat, ori, minf, maxf, cp, nbd, nsec);
+        mlout_Lsecplot(name, dat, ori, minf, maxf, cp, ls.nbd, ls.nsec);
         mlout_print(dat, name, 'e');
     } else {
-        mlout_Vsecplot(dat, cp, nsec, ext0, ext1);
+        mlout_Vsecplot(dat, cp, ls.nsec, ext0, ext1);
     }
     std::fclose(dat);
 }
