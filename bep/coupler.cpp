@@ -24,6 +24,97 @@ double poyntingz(const ModeArray& ma, const Cvector& fa, const Cvector& ba, doub
 {
     return std::fabs(ma.field(fa, ba, SZ, x, z).re);
 }
+// Row and column groups of the interface blocks: m1, m3 forward f / backward b; m2
+// forward guided fG, forward radiation fR, backward guided bG, backward radiation bR.
+struct Groups {
+    int N1, N2, N3, ng, nr;
+    int f1, b1, fG, fR, bG, bR, f3;
+    Groups(int n1, int n2, int n3, int g)
+        : N1(n1), N2(n2), N3(n3), ng(g), nr(n2 - g), f1(0), b1(n1), fG(0), fR(g), bG(n2),
+          bR(n2 + g), f3(0)
+    {
+    }
+};
+
+// The guided modes of the coupling segment: its leading propagating modes with npcB > 0.
+int guidedcount(const ModeArray& m2)
+{
+    int ng = 0;
+    while (ng < m2.num && m2(ng).ppt == PROPAG && m2(ng).npcB > 0.0) ++ng;
+    return ng;
+}
+
+// Propagation of the guided modes over l with the perturbed constants beta + p:
+// ef = exp(-i (beta + pf) l) forward, eb = exp(-i (beta + pb) l) backward, and their
+// inverses efi, ebi.
+struct GuidedFactors {
+    E_Cvector ef, eb, efi, ebi;
+};
+
+GuidedFactors guidedfactors(const ModeArray& m2, const Cvector& fpert, const Cvector& bpert,
+                            int ng, double l)
+{
+    GuidedFactors g{E_Cvector(ng), E_Cvector(ng), E_Cvector(ng), E_Cvector(ng)};
+    for (int k = 0; k < ng; ++k) {
+        const double be = m2(k).beta;
+        const Complex pf = Complex(be, 0.0) + fpert(k);
+        const Complex pb = Complex(be, 0.0) + bpert(k);
+        g.ef(k) = sc(expmi(pf * l));
+        g.eb(k) = sc(expmi(pb * l));
+        g.efi(k) = sc(expi(pf * l));
+        g.ebi(k) = sc(expi(pb * l));
+    }
+    return g;
+}
+
+// The closed system for the reflected amplitudes r1 (m1 backward at z = 0) and the
+// transmitted ones a3 (m3 forward at z = l) of the input a1, all in the modes' own
+// normalisation. With the interface blocks P0 (m1 -> m2) and Q0 (m2 -> m1) at z = 0 and
+// P1 (m2 -> m3), Q1 (m3 -> m2) at z = l, nothing entering from the right, no backward
+// radiation at z = 0 and no forward radiation at z = l, and the guided amplitudes carried
+// between the ends by ef, eb:
+//   U r1 = B a1 + A a3,   C a3 = D a1 + E r1,
+//   U = I - Q0[b1,fR] P0[fR,b1],                  B = Q0[b1,fR] P0[fR,f1],
+//   A = Q0[b1,fG] efi Q1[fG,f3] + Q0[b1,bG] eb Q1[bG,f3],
+//   C = I - P1[f3,bR] Q1[bR,f3],
+//   D = P1[f3,fG] ef P0[fG,f1] + P1[f3,bG] ebi P0[bG,f1],  E the same with b1 for f1,
+// so that (C - E U^-1 A) a3 = (D + E U^-1 B) a1 and r1 = U^-1 B a1 + U^-1 A a3.
+struct Solution {
+    E_Cvector r1, a3;
+};
+
+Solution couplersystem(const Groups& g, const E_Cmatrix& P0, const E_Cmatrix& Q0,
+                       const E_Cmatrix& P1, const E_Cmatrix& Q1, const GuidedFactors& gf,
+                       const E_Cvector& a1)
+{
+    const int N1 = g.N1, N3 = g.N3, ng = g.ng, nr = g.nr;
+    const int f1 = g.f1, b1 = g.b1, fG = g.fG, fR = g.fR, bG = g.bG, bR = g.bR, f3 = g.f3;
+    const E_Cmatrix I1 = E_Cmatrix::Identity(N1, N1), I3 = E_Cmatrix::Identity(N3, N3);
+    E_Cmatrix U = I1 - Q0.block(b1, fR, N1, nr) * P0.block(fR, b1, nr, N1);
+    const E_Cmatrix A = Q0.block(b1, fG, N1, ng) * gf.efi.asDiagonal() * Q1.block(fG, f3, ng, N3) +
+                        Q0.block(b1, bG, N1, ng) * gf.eb.asDiagonal() * Q1.block(bG, f3, ng, N3);
+    const E_Cmatrix B = Q0.block(b1, fR, N1, nr) * P0.block(fR, f1, nr, N1);
+    const E_Cmatrix C = I3 - P1.block(f3, bR, N3, nr) * Q1.block(bR, f3, nr, N3);
+    const E_Cmatrix D = P1.block(f3, fG, N3, ng) * gf.ef.asDiagonal() * P0.block(fG, f1, ng, N1) +
+                        P1.block(f3, bG, N3, ng) * gf.ebi.asDiagonal() * P0.block(bG, f1, ng, N1);
+    const E_Cmatrix E = P1.block(f3, fG, N3, ng) * gf.ef.asDiagonal() * P0.block(fG, b1, ng, N1) +
+                        P1.block(f3, bG, N3, ng) * gf.ebi.asDiagonal() * P0.block(bG, b1, ng, N1);
+    std::fputc('.', stderr);
+    U = Eigen::PartialPivLU<E_Cmatrix>(U).inverse();
+
+    std::fputc('.', stderr);
+    const E_Cmatrix W1 = C - E * U * A;
+    std::fputc('.', stderr);
+    const Eigen::PartialPivLU<E_Cmatrix> w1lu(W1);
+    std::fputc('.', stderr);
+    const E_Cmatrix W = w1lu.solve(D + E * U * B);
+    std::fputc('.', stderr);
+    Solution sol;
+    sol.a3 = W * a1;
+    sol.r1 = U * (B * a1) + U * (A * sol.a3);
+    return sol;
+}
+
 }  // namespace
 
 void long_3segment_coupler(ModeArray& m1, ModeArray& m2, ModeArray& m3, Cvector fpert,
@@ -42,67 +133,32 @@ void long_3segment_coupler(ModeArray& m1, ModeArray& m2, ModeArray& m3, Cvector 
     bep_transfer(m1, m2, d1, d2, Q0, P0);
     bep_transfer(m2, m3, d2, d3, Q1, P1);
 
-    // Guided modes: the leading propagating modes with npcB > 0.
-    int ng = 0;
-    while (ng < N2 && m2(ng).ppt == PROPAG && m2(ng).npcB > 0.0) ++ng;
-    const int nr = N2 - ng;
+    const int ng = guidedcount(m2);
+    const Groups g(N1, N2, N3, ng);
     std::fprintf(stderr, "Coupling segment: %d guided modes,\n", ng);
-    std::fprintf(stderr, "                  %d modes in the radiation field.\n", nr);
+    std::fprintf(stderr, "                  %d modes in the radiation field.\n", g.nr);
     std::fputs("    >>> ", stderr);
     if (fpert.nel < ng || bpert.nel < ng)
         bepfielderror("long_3segment_coupler: fpert, bpert: dimensions");
-
-    // Row and column groups: m1, m3 forward f / backward b; m2 forward guided fG,
-    // forward radiation fR, backward guided bG, backward radiation bR.
-    const int f1 = 0, b1 = N1, fG = 0, fR = ng, bG = N2, bR = N2 + ng, f3 = 0;
+    std::fputc('.', stderr);
+    const GuidedFactors gf = guidedfactors(m2, fpert, bpert, ng, l);
     std::fputc('.', stderr);
 
-    // Propagation of the guided modes over l.
-    E_Cvector ef(ng), eb(ng), efi(ng), ebi(ng);
-    for (int k = 0; k < ng; ++k) {
-        const double be = m2(k).beta;
-        const Complex pf = Complex(be, 0.0) + fpert(k);
-        const Complex pb = Complex(be, 0.0) + bpert(k);
-        ef(k) = sc(expmi(pf * l));
-        eb(k) = sc(expmi(pb * l));
-        efi(k) = sc(expi(pf * l));
-        ebi(k) = sc(expi(pb * l));
-    }
-    std::fputc('.', stderr);
-
-    const E_Cmatrix I1 = E_Cmatrix::Identity(N1, N1), I3 = E_Cmatrix::Identity(N3, N3);
-    E_Cmatrix U = I1 - Q0.block(b1, fR, N1, nr) * P0.block(fR, b1, nr, N1);
-    const E_Cmatrix A = Q0.block(b1, fG, N1, ng) * efi.asDiagonal() * Q1.block(fG, f3, ng, N3) +
-                        Q0.block(b1, bG, N1, ng) * eb.asDiagonal() * Q1.block(bG, f3, ng, N3);
-    const E_Cmatrix B = Q0.block(b1, fR, N1, nr) * P0.block(fR, f1, nr, N1);
-    const E_Cmatrix C = I3 - P1.block(f3, bR, N3, nr) * Q1.block(bR, f3, nr, N3);
-    const E_Cmatrix D = P1.block(f3, fG, N3, ng) * ef.asDiagonal() * P0.block(fG, f1, ng, N1) +
-                        P1.block(f3, bG, N3, ng) * ebi.asDiagonal() * P0.block(bG, f1, ng, N1);
-    const E_Cmatrix E = P1.block(f3, fG, N3, ng) * ef.asDiagonal() * P0.block(fG, b1, ng, N1) +
-                        P1.block(f3, bG, N3, ng) * ebi.asDiagonal() * P0.block(bG, b1, ng, N1);
-    std::fputc('.', stderr);
-    U = Eigen::PartialPivLU<E_Cmatrix>(U).inverse();
-
-    std::fputc('.', stderr);
-    const E_Cmatrix W1 = C - E * U * A;
-    std::fputc('.', stderr);
-    const Eigen::PartialPivLU<E_Cmatrix> w1lu(W1);
-    std::fputc('.', stderr);
-    const E_Cmatrix W = w1lu.solve(D + E * U * B);
-
-    std::fputc('.', stderr);
+    // Power amplitudes <-> own normalisation: a = a_power / sqrt|P|.
     const E_Cvector p1 = bep_powerscales(m1).cast<cplx>();
     const E_Cvector p2 = bep_powerscales(m2).cast<cplx>();
     const E_Cvector p3 = bep_powerscales(m3).cast<cplx>();
     const E_Cvector a1 = convEo(amp1_f).cwiseQuotient(p1);
-
+    const Solution sol = couplersystem(g, P0, Q0, P1, Q1, gf, a1);
     std::fputc('.', stderr);
-    const E_Cvector a3 = W * a1;
-    const E_Cvector r1 = U * (B * a1) + U * (A * a3);
+    const E_Cvector& a3 = sol.a3;
+    const E_Cvector& r1 = sol.r1;
     if (!bep_finite(a3) || !bep_finite(r1))
         bepfielderror("long_3segment_coupler: singular system");
 
+    // The coupling segment's amplitudes at z = 0 (fa, ba) and at z = l (fb, bb).
     std::fputc('.', stderr);
+    const int nr = g.nr, f1 = g.f1, b1 = g.b1, fG = g.fG, fR = g.fR, bG = g.bG, bR = g.bR, f3 = g.f3;
     E_Cvector fa(N2), ba(N2), fb(N2), bb(N2);
     fa.head(ng) = P0.block(fG, f1, ng, N1) * a1 + P0.block(fG, b1, ng, N1) * r1;
     fa.tail(nr) = P0.block(fR, f1, nr, N1) * a1 + P0.block(fR, b1, nr, N1) * r1;
