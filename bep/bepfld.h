@@ -40,6 +40,10 @@
 #include "structure/segwg.h"
 #include "structure/waveguide.h"
 
+namespace bepdetail {
+struct Prep;
+}
+
 // Error exit of the bidirectional unit: "\nbepfld: %s.\n" on stderr, status 1.
 [[noreturn]] void bepfielderror(const char* m);
 
@@ -234,6 +238,8 @@ public:
                    Cmatrix& mNpfb, Cvector& tN, Cmatrix& dN, Cmatrix& dNp, Cmatrix& kff,
                    Cmatrix& kfb, Cmatrix& kbf, Cmatrix& kbb, Cmatrix* iff, Cmatrix* ifb,
                    Cmatrix* ibf, Cmatrix* ibb, Cvector* tx);
+    // The same blocks into one prepared structure (bep/bepprep.h) built for this nz.
+    void quepsetup(bepdetail::Prep& p);
 
     // Overlaps of the interior with the crossing mode set mh at the transverse position
     // zpos, as a map from the inner inputs (forward of segment 1, backward of segment nz)
@@ -264,6 +270,8 @@ private:
                  SBorder pos, const Cvector& amp);
     Cvector getamps(const char* op, const Cvector* left, const Cvector* right, int seg,
                     SBorder pos) const;
+    // The preparation behind both forms of quepsetup, after the structure checks.
+    void prepareblocks(bepdetail::Prep& p);
     // Scalar set-up shared by the constructors: banner, structure, discretisation.
     void setup(const Circuit& rc, int opt, Polarization p, Interval wx, int Mx, int quiet);
     // Vectorial set-up and oblique incidence shared by the constructors.

@@ -16,39 +16,22 @@
 
 #include <Eigen/LU>
 
+#include "bep/bepprep.h"
 #include "numerics/eigenconv.h"
 #include "quep/quepfld.h"
 
 namespace {
 
-// Preparation outputs of one field.
-struct Prep
+using bepdetail::Prep;
+
+// The blocks of one prepared field that the Eigen copies replace; the per-segment blocks
+// stay for the inner amplitudes.
+void release(Prep& p)
 {
-    Cmatrix m0mbf, m0mbb, m0pff, m0pfb, d0, d1;
-    Cmatrix mNmbf, mNmbb, mNpff, mNpfb, dN, dNp;
-    Cmatrix kff, kfb, kbf, kbb;
-    Cvector t1, tN;
-    std::vector<Cmatrix> iff, ifb, ibf, ibb;
-    std::vector<Cvector> tx;
-
-    explicit Prep(int N) : iff(N), ifb(N), ibf(N), ibb(N), tx(N) {}
-
-    // The blocks that the Eigen copies replace; the per-segment blocks stay for the
-    // inner amplitudes.
-    void release()
-    {
-        for (Cmatrix* m : {&m0mbf, &m0mbb, &m0pff, &m0pfb, &mNmbf, &mNmbb, &mNpff, &mNpfb, &kff,
-                           &kfb, &kbf, &kbb})
-            *m = Cmatrix();
-    }
-
-    void run(BepField& f)
-    {
-        f.quepsetup(m0mbf, m0mbb, m0pff, m0pfb, t1, d0, d1, mNmbf, mNmbb, mNpff, mNpfb, tN, dN,
-                    dNp, kff, kfb, kbf, kbb, iff.data(), ifb.data(), ibf.data(), ibb.data(),
-                    tx.data());
-    }
-};
+    for (Cmatrix* m : {&p.m0mbf, &p.m0mbb, &p.m0pff, &p.m0pfb, &p.mNmbf, &p.mNmbb, &p.mNpff,
+                       &p.mNpfb, &p.kff, &p.kfb, &p.kbf, &p.kbb})
+        *m = Cmatrix();
+}
 
 // The eight cross blocks of one field (rows: this field's outer modes, columns: the
 // other field's unknowns).
@@ -252,8 +235,8 @@ static int quepsolve(QuepField& q)
     if (Nv < 3) quepfielderror("quepsim: #vert. segments: v.s.nz < 3");
     Prep vp(Nv);
 
-    hp.run(h);
-    vp.run(v);
+    h.quepsetup(hp);
+    v.quepsetup(vp);
 
     fprintf(stderr, "QUEP (");
     fprintf(stderr, "%d x", N + 2);
@@ -268,8 +251,8 @@ static int quepsolve(QuepField& q)
     crossblocks(v, vp, h, hp, vx, ".:");
 
     const EPrep he(hp), ve(vp);
-    hp.release();
-    vp.release();
+    release(hp);
+    release(vp);
     const int n1 = h(1).num, nN = h(N).num, m1 = v(1).num, mN = v(Nv).num;
     const int K = n1 + nN + m1 + mN;
 
