@@ -235,6 +235,13 @@ private:
     double kn;          // k0 nb
     double kqnq;        // kn^2
 
+    // The twelve quantities of el_fields by kind: a, ap the hat value and its derivative
+    // at the element coordinate s of (x, z).
+    void resfields(double x, double z, Complex* f) const;
+    void hmodefields(double a, double ap, double x, double z, Complex* f) const;
+    void vmodefields(double a, double ap, double x, double z, Complex* f) const;
+    void srcfields(double a, double ap, double s, double x, double z, Complex* f) const;
+    void gbmfields(double a, double ap, double s, double x, double z, Complex* f) const;
     // Defaults of every field before a constructor sets its own.
     void setdefaults();
     // pol, k0, invommu0, invomep0, mode, dir, d_beta, mext of a mode element.

@@ -139,27 +139,20 @@ double HcmtElement::scoord(double x, double z) const
     }
 }
 
+// The twelve quantities of a basis function (FKcp): for TE the field Ey, Hx, Hz and the
+// derivatives dEy/dz, dEy/dx, dHx/dz - dHz/dx; for TM Hy, Ex, Ez and dHy/dz, dHy/dx,
+// dEx/dz - dEz/dx. They are what the circuit's Maxwell residuals (exp(i omega t)) read:
+// TE  dHx/dz - dHz/dx - i omega eps0 eps Ey,  dEy/dz - i omega mu0 Hx,  -dEy/dx - i omega mu0 Hz;
+// TM  the dual ones with E and H, eps0 eps and mu0 exchanged and the signs of the curl flipped.
+// The field of a basis function is the pattern's own field times the hat value a (not the
+// curl of a modulated Ey); the derivatives include a' along the element coordinate, and
+// the pattern's second derivatives are replaced by its wave equation.
 void HcmtElement::el_fields(int k, double x, double z, Complex* f) const
 {
     zero12(f);
     if (type < MHF || type > RES) return;
     if (type == RES) {
-        if (pol != TE) cmterror("HcmtElement::el_field: RES, TM not yet implemented");
-        const double dx = x - x0, dz = z - z0;
-        const double fEx = mode.field(EY, dx), fEz = mode.field(EY, dz);
-        const double gEx = rmode.field(EY, dx), gEz = rmode.field(EY, dz);
-        const double fHx = mode.field(HZ, dx), fHz = mode.field(HZ, dz);
-        const double gHx = rmode.field(HZ, dx), gHz = rmode.field(HZ, dz);
-        const double ey = fEx * gEz - gEx * fEz;
-        const double q = mode.betaq + rmode.betaq - k0 * k0 * (mode.wg.eps(dx) + mode.wg.eps(dz));
-        const double dz_ = fEx * gHz - gEx * fHz;  // invommu0 dEy/dz
-        const double dx_ = fHx * gEz - gHx * fEz;  // invommu0 dEy/dx
-        f[fcEy] = Complex(ey, 0.0);
-        f[fcHx] = Complex(0.0, -dz_);
-        f[fcHz] = Complex(0.0, dx_);
-        f[dzEy] = Complex(dz_ / invommu0, 0.0);
-        f[dxEy] = Complex(dx_ / invommu0, 0.0);
-        f[dzHxmdxHz] = Complex(0.0, -invommu0 * q * ey);
+        resfields(x, z, f);
         return;
     }
     const double s = scoord(x, z);
@@ -169,133 +162,185 @@ void HcmtElement::el_fields(int k, double x, double z, Complex* f) const
 
     switch (type) {
     case MHF:
-    case MHB: {
-        const double beta = d_beta;
-        const Complex e = expi(-beta * z);
-        const Complex g(ap, -beta * a);  // a' - i beta a
-        const double eps = mode.wg.eps(x);
-        const double w = beta * beta - k0 * k0 * eps;
-        Complex pr[3];
-        if (pol == TE) {
-            static const Fcomp cps[3] = {EY, HX, HZ};
-            profiles(mode, dir, x, cps, pr);
-            const Complex pey = pr[0] * e, phx = pr[1] * e, phz = pr[2] * e;
-            f[fcEy] = pey * a;
-            f[fcHx] = phx * a;
-            f[fcHz] = phz * a;
-            f[dzEy] = g * pey;
-            f[dxEy] = Complex(phz.im, -phz.re) * (a / invommu0);
-            f[dzHxmdxHz] = g * phx - Complex(-pey.im, pey.re) * (invommu0 * a * w);
-        } else {
-            static const Fcomp cps[3] = {HY, EX, EZ};
-            profiles(mode, dir, x, cps, pr);
-            const Complex phy = pr[0] * e, pex = pr[1] * e, pez = pr[2] * e;
-            f[fcHy] = phy * a;
-            f[fcEx] = pex * a;
-            f[fcEz] = pez * a;
-            f[dzHy] = g * phy;
-            f[dxHy] = Complex(-pez.im, pez.re) * (eps * a / invomep0);
-            f[dzExmdxEz] = g * pex + Complex(-phy.im, phy.re) * (invomep0 * a * w / eps);
-        }
-        return;
-    }
+    case MHB: hmodefields(a, ap, x, z, f); return;
     case MVU:
-    case MVD: {
-        const double beta = d_beta;
-        const Complex e = expi(-beta * x);
-        const Complex g(ap, -beta * a);
-        const double eps = mode.wg.eps(z);
-        const double w = beta * beta - k0 * k0 * eps;
-        Complex pr[3];
-        if (pol == TE) {
-            // The mode as a wave along x: Hx and Hz are minus its Hz and Hx profiles.
-            static const Fcomp cps[3] = {EY, HZ, HX};
-            if (mode.vM) {
-                pr[0] = mode.vertfield(EY, dir, z);
-                pr[1] = -mode.vertfield(HX, dir, z);
-                pr[2] = -mode.vertfield(HZ, dir, z);
-            } else {
-                profiles(mode, dir, z, cps, pr);
-            }
-            const Complex vey = pr[0] * e, vhx = -pr[1] * e, vhz = -pr[2] * e;
-            f[fcEy] = vey * a;
-            f[fcHx] = vhx * a;
-            f[fcHz] = vhz * a;
-            f[dzEy] = Complex(-vhx.im, vhx.re) * (a / invommu0);
-            f[dxEy] = g * vey;
-            f[dzHxmdxHz] = Complex(vey.im, -vey.re) * (invommu0 * a * w) - g * vhz;
-        } else {
-            static const Fcomp cps[3] = {HY, EZ, EX};
-            if (mode.vM) {
-                pr[0] = mode.vertfield(HY, dir, z);
-                pr[1] = -mode.vertfield(EX, dir, z);
-                pr[2] = -mode.vertfield(EZ, dir, z);
-            } else {
-                profiles(mode, dir, z, cps, pr);
-            }
-            const Complex vhy = pr[0] * e, vex = -pr[1] * e, vez = -pr[2] * e;
-            f[fcHy] = vhy * a;
-            f[fcEx] = vex * a;
-            f[fcEz] = vez * a;
-            f[dzHy] = Complex(vex.im, -vex.re) * (eps * a / invomep0);
-            f[dxHy] = g * vhy;
-            f[dzExmdxEz] = Complex(-vhy.im, vhy.re) * (invomep0 * a * w / eps) - g * vez;
-        }
-        return;
-    }
-    case SRC: {
-        if (pol != TE) cmterror("HcmtElement::el_field: SRC, TM not yet implemented");
-        const double dx = x - x0, dz = z - z0;
-        const double r = s;
-        // The Hankel function is singular at the centre.
-        if (kn * r <= 0.01) return;
-        const double theta = Complex(dx, dz).arg();
-        const Complex h = hankel_H_2(orda, kn * r);
-        const Complex hp = d_hankel_H_2(orda, kn * r);
-        const Complex e = expi(-ordd * theta);
-        const double r2 = r * r;
-        // d(H e)/dz and d(H e)/dx, without the angular factor e.
-        const Complex t1 = hp * (kn * dz / r) - I * h * (ordd * dx / r2);
-        const Complex t2 = hp * (kn * dx / r) + I * h * (ordd * dz / r2);
-        f[fcEy] = h * e * a;
-        f[fcHx] = Complex(0.0, -invommu0 * a) * t1 * e;
-        f[fcHz] = Complex(0.0, invommu0 * a) * t2 * e;
-        f[dzEy] = (h * (ap * dz / r) + t1 * a) * e;
-        f[dxEy] = (h * (ap * dx / r) + t2 * a) * e;
-        f[dzHxmdxHz] = Complex(0.0, invommu0) * (h * (kqnq * a) - hp * (kn * ap)) * e;
-        return;
-    }
-    case GBM: {
-        const double dx = x - x0, dz = z - z0;
-        const double v = dx * cal - dz * sal;
-        const Complex phi = gbm_phi(kn, width, v, s);
-        const Complex phs = gbm_dzphi(kn, width, v, s);
-        const Complex phv = gbm_dxphi(kn, width, v, s);
-        const Complex Dz = phs * cal - phv * sal;
-        const Complex Dx = phs * sal + phv * cal;
-        const double B = baB;
-        const Complex grad = Dz * cal + Dx * sal;  // derivative of the profile along s
-        if (pol == TE) {
-            f[fcEy] = phi * (B * a);
-            f[fcHx] = Complex(0.0, -invommu0 * B * a) * Dz;
-            f[fcHz] = Complex(0.0, invommu0 * B * a) * Dx;
-            f[dzEy] = (Dz * a + phi * (ap * cal)) * B;
-            f[dxEy] = (Dx * a + phi * (ap * sal)) * B;
-            f[dzHxmdxHz] = I * B * (phi * (a * nb * nb / invomep0) - grad * (invommu0 * ap));
-        } else {
-            const double fe = invomep0 / (nb * nb);
-            f[fcHy] = phi * (B * a);
-            f[fcEx] = Complex(0.0, fe * B * a) * Dz;
-            f[fcEz] = Complex(0.0, -fe * B * a) * Dx;
-            f[dzHy] = (Dz * a + phi * (ap * cal)) * B;
-            f[dxHy] = (Dx * a + phi * (ap * sal)) * B;
-            f[dzExmdxEz] = I * B * (grad * (fe * ap) - phi * (a / invommu0));
-        }
-        return;
-    }
+    case MVD: vmodefields(a, ap, x, z, f); return;
+    case SRC: srcfields(a, ap, s, x, z, f); return;
+    case GBM: gbmfields(a, ap, s, x, z, f); return;
     default: return;
     }
 }
+
+// Square resonator, TE: Ey = phi(dx) psi(dz) - psi(dx) phi(dz) of the two modes phi, psi
+// (coefficient 1, no hat function); Hx, Hz from their Hz profiles, and the curl term
+// from both modes' equations, d^2 Ey/dx^2 + d^2 Ey/dz^2 = (beta_1^2 + beta_2^2 -
+// k0^2 (eps(dx) + eps(dz))) Ey.
+void HcmtElement::resfields(double x, double z, Complex* f) const
+{
+    if (pol != TE) cmterror("HcmtElement::el_field: RES, TM not yet implemented");
+    const double dx = x - x0, dz = z - z0;
+    const double fEx = mode.field(EY, dx), fEz = mode.field(EY, dz);
+    const double gEx = rmode.field(EY, dx), gEz = rmode.field(EY, dz);
+    const double fHx = mode.field(HZ, dx), fHz = mode.field(HZ, dz);
+    const double gHx = rmode.field(HZ, dx), gHz = rmode.field(HZ, dz);
+    const double ey = fEx * gEz - gEx * fEz;
+    const double q = mode.betaq + rmode.betaq - k0 * k0 * (mode.wg.eps(dx) + mode.wg.eps(dz));
+    const double dz_ = fEx * gHz - gEx * fHz;  // invommu0 dEy/dz
+    const double dx_ = fHx * gEz - gHx * fEz;  // invommu0 dEy/dx
+    f[fcEy] = Complex(ey, 0.0);
+    f[fcHx] = Complex(0.0, -dz_);
+    f[fcHz] = Complex(0.0, dx_);
+    f[dzEy] = Complex(dz_ / invommu0, 0.0);
+    f[dxEy] = Complex(dx_ / invommu0, 0.0);
+    f[dzHxmdxHz] = Complex(0.0, -invommu0 * q * ey);
+}
+
+// Mode element along z (MHF, MHB): pattern P(x) e^{-i beta z}, so d/dz of a P e gives
+// (a' - i beta a) P e; d/dx comes from the mode's own curl relation (Hz = i/(omega mu0)
+// dEy/dx, TE; Ez = -i/(omega eps0 eps) dHy/dx, TM) and the second x-derivative from the
+// mode equation, d^2 P/dx^2 = (beta^2 - k0^2 eps(x)) P.
+void HcmtElement::hmodefields(double a, double ap, double x, double z, Complex* f) const
+{
+    const double beta = d_beta;
+    const Complex e = expi(-beta * z);
+    const Complex g(ap, -beta * a);  // a' - i beta a
+    const double eps = mode.wg.eps(x);
+    const double w = beta * beta - k0 * k0 * eps;
+    Complex pr[3];
+    if (pol == TE) {
+        static const Fcomp cps[3] = {EY, HX, HZ};
+        profiles(mode, dir, x, cps, pr);
+        const Complex pey = pr[0] * e, phx = pr[1] * e, phz = pr[2] * e;
+        f[fcEy] = pey * a;
+        f[fcHx] = phx * a;
+        f[fcHz] = phz * a;
+        f[dzEy] = g * pey;
+        f[dxEy] = Complex(phz.im, -phz.re) * (a / invommu0);
+        f[dzHxmdxHz] = g * phx - Complex(-pey.im, pey.re) * (invommu0 * a * w);
+    } else {
+        static const Fcomp cps[3] = {HY, EX, EZ};
+        profiles(mode, dir, x, cps, pr);
+        const Complex phy = pr[0] * e, pex = pr[1] * e, pez = pr[2] * e;
+        f[fcHy] = phy * a;
+        f[fcEx] = pex * a;
+        f[fcEz] = pez * a;
+        f[dzHy] = g * phy;
+        f[dxHy] = Complex(-pez.im, pez.re) * (eps * a / invomep0);
+        f[dzExmdxEz] = g * pex + Complex(-phy.im, phy.re) * (invomep0 * a * w / eps);
+    }
+}
+
+// Mode element along x (MVU up, MVD down): the slab mode of a structure layered along z,
+// pattern V(z) e^{-i beta x}. The mode is computed in its own frame (t, s) = (z, x), the
+// mirror image of (x, z) with y kept: the electric field keeps its components there and
+// the magnetic field, a pseudovector, changes sign, so that for TE Hx and Hz are minus
+// the mode's Hz and Hx profiles (V_HX = -P_HZ, V_HZ = -P_HX); for TM the pattern is taken
+// with the opposite sign, which keeps Hy and gives Ex = -P_EZ, Ez = -P_EX. Then d/dx of
+// a V e is (a' - i beta a) V e, d/dz comes from the curl relation and the second
+// z-derivative from the mode equation, as for the elements along z with x and z exchanged
+// (a vectorial mode gives its components in this frame through vertfield).
+void HcmtElement::vmodefields(double a, double ap, double x, double z, Complex* f) const
+{
+    const double beta = d_beta;
+    const Complex e = expi(-beta * x);
+    const Complex g(ap, -beta * a);
+    const double eps = mode.wg.eps(z);
+    const double w = beta * beta - k0 * k0 * eps;
+    Complex pr[3];
+    if (pol == TE) {
+        static const Fcomp cps[3] = {EY, HZ, HX};
+        if (mode.vM) {
+            pr[0] = mode.vertfield(EY, dir, z);
+            pr[1] = -mode.vertfield(HX, dir, z);
+            pr[2] = -mode.vertfield(HZ, dir, z);
+        } else {
+            profiles(mode, dir, z, cps, pr);
+        }
+        const Complex vey = pr[0] * e, vhx = -pr[1] * e, vhz = -pr[2] * e;
+        f[fcEy] = vey * a;
+        f[fcHx] = vhx * a;
+        f[fcHz] = vhz * a;
+        f[dzEy] = Complex(-vhx.im, vhx.re) * (a / invommu0);
+        f[dxEy] = g * vey;
+        f[dzHxmdxHz] = Complex(vey.im, -vey.re) * (invommu0 * a * w) - g * vhz;
+    } else {
+        static const Fcomp cps[3] = {HY, EZ, EX};
+        if (mode.vM) {
+            pr[0] = mode.vertfield(HY, dir, z);
+            pr[1] = -mode.vertfield(EX, dir, z);
+            pr[2] = -mode.vertfield(EZ, dir, z);
+        } else {
+            profiles(mode, dir, z, cps, pr);
+        }
+        const Complex vhy = pr[0] * e, vex = -pr[1] * e, vez = -pr[2] * e;
+        f[fcHy] = vhy * a;
+        f[fcEx] = vex * a;
+        f[fcEz] = vez * a;
+        f[dzHy] = Complex(vex.im, -vex.re) * (eps * a / invomep0);
+        f[dxHy] = g * vhy;
+        f[dzExmdxEz] = Complex(-vhy.im, vhy.re) * (invomep0 * a * w / eps) - g * vez;
+    }
+}
+
+// Line source, TE: Ey = H_o^(2)(kn r) e^{-i o theta} (Hankel order |o|, angular factor of
+// the signed order), a of the distance r; the curl term from the Helmholtz equation
+// (Laplacian of Ey = -kn^2 Ey). Nothing within kn r <= 0.01 of the singular centre.
+void HcmtElement::srcfields(double a, double ap, double s, double x, double z, Complex* f) const
+{
+    if (pol != TE) cmterror("HcmtElement::el_field: SRC, TM not yet implemented");
+    const double dx = x - x0, dz = z - z0;
+    const double r = s;
+    // The Hankel function is singular at the centre.
+    if (kn * r <= 0.01) return;
+    const double theta = Complex(dx, dz).arg();
+    const Complex h = hankel_H_2(orda, kn * r);
+    const Complex hp = d_hankel_H_2(orda, kn * r);
+    const Complex e = expi(-ordd * theta);
+    const double r2 = r * r;
+    // d(H e)/dz and d(H e)/dx, without the angular factor e.
+    const Complex t1 = hp * (kn * dz / r) - I * h * (ordd * dx / r2);
+    const Complex t2 = hp * (kn * dx / r) + I * h * (ordd * dz / r2);
+    f[fcEy] = h * e * a;
+    f[fcHx] = Complex(0.0, -invommu0 * a) * t1 * e;
+    f[fcHz] = Complex(0.0, invommu0 * a) * t2 * e;
+    f[dzEy] = (h * (ap * dz / r) + t1 * a) * e;
+    f[dxEy] = (h * (ap * dx / r) + t2 * a) * e;
+    f[dzHxmdxHz] = Complex(0.0, invommu0) * (h * (kqnq * a) - hp * (kn * ap)) * e;
+}
+
+// Gaussian beam: profile phi(v, s) along the axis s = dz cos + dx sin with the transverse
+// coordinate v = dx cos - dz sin, scaled by B; its derivatives turned into the circuit's
+// frame, Dz = cos phi_s - sin phi_v and Dx = sin phi_s + cos phi_v; the curl term from the
+// Helmholtz equation of the medium nb.
+void HcmtElement::gbmfields(double a, double ap, double s, double x, double z, Complex* f) const
+{
+    const double dx = x - x0, dz = z - z0;
+    const double v = dx * cal - dz * sal;
+    const Complex phi = gbm_phi(kn, width, v, s);
+    const Complex phs = gbm_dzphi(kn, width, v, s);
+    const Complex phv = gbm_dxphi(kn, width, v, s);
+    const Complex Dz = phs * cal - phv * sal;
+    const Complex Dx = phs * sal + phv * cal;
+    const double B = baB;
+    const Complex grad = Dz * cal + Dx * sal;  // derivative of the profile along s
+    if (pol == TE) {
+        f[fcEy] = phi * (B * a);
+        f[fcHx] = Complex(0.0, -invommu0 * B * a) * Dz;
+        f[fcHz] = Complex(0.0, invommu0 * B * a) * Dx;
+        f[dzEy] = (Dz * a + phi * (ap * cal)) * B;
+        f[dxEy] = (Dx * a + phi * (ap * sal)) * B;
+        f[dzHxmdxHz] = I * B * (phi * (a * nb * nb / invomep0) - grad * (invommu0 * ap));
+    } else {
+        const double fe = invomep0 / (nb * nb);
+        f[fcHy] = phi * (B * a);
+        f[fcEx] = Complex(0.0, fe * B * a) * Dz;
+        f[fcEz] = Complex(0.0, -fe * B * a) * Dx;
+        f[dzHy] = (Dz * a + phi * (ap * cal)) * B;
+        f[dxHy] = (Dx * a + phi * (ap * sal)) * B;
+        f[dzExmdxEz] = I * B * (grad * (fe * ap) - phi * (a / invommu0));
+    }
+}
+
 
 Cvector HcmtElement::el_field(int k, double x, double z) const
 {
