@@ -383,6 +383,12 @@ private:
     // Numbering, listing, assembly and solution shared by both solvers.
     void solver(int variational);
     void listing(int variational) const;
+    // The steps of solver: channel partners (variational form), coefficient numbering,
+    // assembly of the system and its least-squares solution.
+    void checkpartners() const;
+    int numbering();
+    void assemble(int variational, Cmatrix& F, Cvector& R) const;
+    Cvector normalsolve(int variational, const Cmatrix& F, const Cvector& R, int nu) const;
     // The six components EX..HZ of the field at (x, z).
     void fields(double x, double z, Complex* f) const;
 };

@@ -339,20 +339,23 @@ void HcmtField::listing(int variational) const
 void HcmtField::solve() { solver(0); }
 void HcmtField::varsolve() { solver(1); }
 
-void HcmtField::solver(int variational)
+// The boundary terms of the variational form couple each mode element to the other
+// element of its channel; a mode element without one has no such term to read.
+void HcmtField::checkpartners() const
 {
-    if (variational) {
-        // The boundary terms couple each mode element to the other element of its
-        // channel; a mode element without one has no such term to read.
-        for (int j = 0; j < nel; ++j) {
-            if (!modeelement(evec[j].type)) continue;
-            const int p = evec[j].recEli;
-            if (p < 0 || p >= nel || p == j || evec[p].recEli != j)
-                cmterror("HcmtField::varsolve: mode element without channel partner");
-        }
+    for (int j = 0; j < nel; ++j) {
+        if (!modeelement(evec[j].type)) continue;
+        const int p = evec[j].recEli;
+        if (p < 0 || p >= nel || p == j || evec[p].recEli != j)
+            cmterror("HcmtField::varsolve: mode element without channel partner");
     }
-    listing(variational);
+}
 
+// Coefficient numbers: each element prepared, its free coefficients numbered upwards
+// from 0 in element order, its given (input) ones downwards from NumU-1; returns the
+// number nu of free ones.
+int HcmtField::numbering()
+{
     NumU = 0;
     for (int j = 0; j < nel; ++j) NumU += evec[j].Ns + 1;
     U_bfi = Ivector(NumU);
@@ -370,13 +373,14 @@ void HcmtField::solver(int variational)
         }
     }
     if (up != down + 1) cmterror("HcmtField::solve: unknowns, numbering");
-    const int nu = up, ng = NumU - nu;
-    std::fprintf(stderr, variational ? "HybCMTsolver_var(%d, %du, %dg):\n" : "HybCMTsolver_Gal(%d, %du, %dg):\n",
-                 NumU, nu, ng);
+    return up;
+}
 
-    cckernel = variational ? 0 : 1;
-    Cmatrix F(NumU, NumU);
-    Cvector R(NumU);
+// The system F (row: weight l, column: coefficient m), from the integrals over every
+// pair of integration segments of the two basis functions, plus the boundary terms and
+// the right-hand side R of the variational form. One "." per row, "|" at the end.
+void HcmtField::assemble(int variational, Cmatrix& F, Cvector& R) const
+{
     for (int l = 0; l < NumU; ++l) {
         const HcmtElement& el = evec[U_bfi.m[l]];
         const Isegment* ls = el.segments(U_eli.m[l]);
@@ -405,8 +409,20 @@ void HcmtField::solver(int variational)
         if (variational) R(l) = btreval(l);
     }
     std::fprintf(stderr, "|");
+}
 
-    // The free columns and the given columns of the system.
+// The free coefficients uv of the overdetermined system A [uv; gv] = R (Galerkin: A = F,
+// R = 0; variational: A = F + F^T, plain transpose, R from the boundary terms), with the
+// given values gv fixed: there are NumU equations, one per weight, for nu < NumU
+// unknowns. The least-squares solution minimises |A_u uv + A_g gv - R| through the normal
+// equations A_u^H A_u uv = A_u^H (R - A_g gv): their matrix is Hermitian and positive
+// definite whenever the basis functions are independent over the window, so a Cholesky
+// factorisation (nu^3 / 6 operations after the product) solves them, and a dependent
+// basis shows up as a matrix that is not positive. The price is the squared condition
+// number of A_u.
+Cvector HcmtField::normalsolve(int variational, const Cmatrix& F, const Cvector& R, int nu) const
+{
+    const int ng = NumU - nu;
     if (NumU == 0) matrixerror("Cmatrix: submatrix: dimensions, (1)");
     if (ng == 0) matrixerror("Cmatrix: submatrix: dimensions, (2)");
     E_Cmatrix A = convEo(F);
@@ -422,7 +438,6 @@ void HcmtField::solver(int variational)
     E_Cvector rhs;
     if (variational) rhs = Au.adjoint() * (convEo(R) - A.rightCols(ng) * gv);
     else rhs = -(Au.adjoint() * (A.rightCols(ng) * gv));
-    // Least squares through the normal equations, by Cholesky factorisation.
     Cvector uv;
     if (nu >= 20) {
         const Eigen::LLT<E_Cmatrix> llt(N);
@@ -433,12 +448,31 @@ void HcmtField::solver(int variational)
         uv = n.CDsolve(convEo(rhs));
     }
     if (variational) std::fprintf(stderr, ".");
+    return uv;
+}
+
+void HcmtField::solver(int variational)
+{
+    if (variational) checkpartners();
+    listing(variational);
+    const int nu = numbering();
+    const int ng = NumU - nu;
+    std::fprintf(stderr, variational ? "HybCMTsolver_var(%d, %du, %dg):\n" : "HybCMTsolver_Gal(%d, %du, %dg):\n",
+                 NumU, nu, ng);
+
+    cckernel = variational ? 0 : 1;
+    Cmatrix F(NumU, NumU);
+    Cvector R(NumU);
+    assemble(variational, F, R);
+    const Cvector uv = normalsolve(variational, F, R, nu);
     // A nearly singular system or a non-finite input gives coefficients that are no
     // numbers: no solution to report.
     for (int i = 0; i < nu; ++i)
         if (!std::isfinite(uv.m[i].re) || !std::isfinite(uv.m[i].im))
             cmterror(variational ? "HcmtField::varsolve: solution not finite" : "HcmtField::solve: solution not finite");
 
+    // Write-back: the free values into the numbering, every coefficient into its
+    // element, and each element reads its outgoing amplitude.
     for (int i = 0; i < nu; ++i) U_val.m[i] = uv.m[i];
     for (int r = 0; r < NumU; ++r) evec[U_bfi.m[r]].u.m[U_eli.m[r]] = U_val.m[r];
     for (int j = 0; j < nel; ++j) evec[j].polish();
