@@ -260,13 +260,19 @@ EIMode trialmode(const SegWgCrs& st, const WgCrs& crs, Polarization pol, double 
     return m;
 }
 
-// The rows of one effective slab.
+// The rows of one effective slab. A TM slice with eps_c <= 0 reverses the slope of the
+// lateral profile at its edges (W'/eps_c continuous): the lateral problem may then lack
+// the root of the guided mode or give one with a wrong index, which the listing says.
 void logslab(std::string& log, const EIMode& m, Polarization pol)
 {
     logrow(log, "eps_eff:  ", m.hwg.n);
     if (pol != TM) return;
     logrow(log, "eps_c:    ", m.hwg_ec);
     logrow(log, "q:        ", m.hwg_q);
+    std::string bad;
+    for (int s = 0; s < m.hwg_ec.nel; ++s)
+        if (!(m.hwg_ec(s) > 0.0)) logf(bad, " %d", s);
+    if (!bad.empty()) logf(log, "(!) eps_c <= 0 in slice%s: TM results not reliable\n", bad.c_str());
 }
 
 // The channel modes of the vertical mode i whose effective slab m holds: the lateral

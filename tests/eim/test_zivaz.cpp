@@ -257,6 +257,54 @@ TEST(Zivaz, LeakyAgainstTheOuterSlices)
     EXPECT_GT(leaky, 0);
 }
 
+// TM on a silicon strip of 220 nm in oxide: beside the core the effective slab's interface
+// weight eps_c is negative (-2.094), which reverses the slope of the lateral profile at
+// the core edges (W'/eps_c continuous). The listing says that TM results are then not
+// reliable; at 0.5 um width the lateral problem has no root, one appears only above about
+// 0.662 um, and it changes sign inside the core with an index (1.709 at 0.8 um) far below
+// the full-vectorial 1.902.
+TEST(Zivaz, TmStripBesideNegativeInterfaceWeights)
+{
+    struct Case {
+        double w;
+        int modes;
+        double neff;
+    };
+    const std::vector<Case> cs = {{0.5, 0, 0.0}, {0.65, 0, 0.0}, {0.68, 1, 0.0}, {0.8, 1, 1.70865}};
+    const std::string warn = "(!) eps_c <= 0 in slice 0 2: TM results not reliable\n";
+    for (const Case& c : cs) {
+        const WgCrs strip = crsmesh({0.0, 0.22}, {-0.5 * c.w, 0.5 * c.w}, 1.55,
+                                    {{1.444, 1.444, 1.444}, {1.444, 3.476, 1.444}, {1.444, 1.444, 1.444}});
+        EIModeArray a;
+        CaptureStderr();
+        zivaz(strip, TM, a, 0);
+        const std::string log = GetCapturedStderr();
+        const size_t at = log.find("eps_c:    -2.094   4.216  -2.094  \nq:  ");
+        ASSERT_NE(at, std::string::npos) << log;
+        EXPECT_EQ(log.find(warn), log.find('\n', at + 40) + 1) << log;
+        EXPECT_EQ(log.find(warn, log.find(warn) + 1), std::string::npos);
+        ASSERT_EQ(a.num, c.modes) << c.w;
+        if (c.neff == 0.0) continue;
+        EXPECT_NEAR(a(0).neff, c.neff, 1e-5);
+        // The lateral profile changes sign inside the core (|y| < 0.4).
+        EXPECT_LT(a(0).field(HY, 0.11, 0.0) * a(0).field(HY, 0.11, 0.39), 0.0);
+        // Quiet solves keep the listing, and the line, to themselves.
+        CaptureStderr();
+        zivaz(strip, TM, a, 1);
+        EXPECT_EQ(GetCapturedStderr(), "");
+    }
+    // Ribs whose outer slices keep eps_c > 0, and every TE solve, print no such line.
+    for (const WgCrs& g : {demorib(), siliconrib()}) {
+        for (Polarization p : {TE, TM}) {
+            EIModeArray a;
+            CaptureStderr();
+            zivaz(g, p, a, 0);
+            EXPECT_EQ(GetCapturedStderr().find("eps_c <= 0"), std::string::npos);
+            ASSERT_GT(a.num, 0);
+        }
+    }
+}
+
 // ---------------------------------------------------------------- physics
 
 TEST(Zivaz, UnitPowerSymmetryOrthogonality)
