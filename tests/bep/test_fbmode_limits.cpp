@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "bep/fbmode.h"
 #include "slab/vosko.h"
@@ -48,6 +52,78 @@ TEST(FBModeLimits, CandidatesWithoutNetPowerAreSkipped)
         EXPECT_EQ(count(log, "  zero net power, skipped.\n"), 2) << log;
         EXPECT_EQ(log.find("nan"), std::string::npos);
         EXPECT_EQ(log.find("inf"), std::string::npos);
+    }
+}
+
+// The counts of the last attempt's log line "Eigenvalues: ..., kept: k." (-1 where a
+// test did not run); false without the line.
+struct Tally {
+    int eigen = -1, att = -1, index = -1, beta0 = -1, nopower = -1, vertical = -1, kept = -1;
+};
+
+bool lasttally(const std::string& log, Tally& t)
+{
+    const size_t p = log.rfind("Eigenvalues: ");
+    if (p == std::string::npos) return false;
+    const std::string line = log.substr(p, log.find('\n', p) - p);
+    auto field = [&](const char* label, int& v) {
+        const size_t q = line.find(label);
+        if (q != std::string::npos) v = std::atoi(line.c_str() + q + std::strlen(label));
+    };
+    field("Eigenvalues: ", t.eigen);
+    field("attenuation: ", t.att);
+    field("index: ", t.index);
+    field("beta 0: ", t.beta0);
+    field("zero net power: ", t.nopower);
+    field("vert. output: ", t.vertical);
+    field("kept: ", t.kept);
+    return true;
+}
+
+// Every solve says how many eigenvalues each test rejected, so that an empty result tells
+// a spectrum without Bloch waves on the unit circle from one whose candidates the tests
+// removed: a period of cladding only has nothing but radiation, which the radiation test
+// rejects in full; a film keeps its guided modes; the index filter replaces the radiation
+// test when FBVOPLVL is 0.
+TEST(FBModeLimits, LogCountsWhatEachTestRejected)
+{
+    const double lambda = 1.55;
+    const Waveguide clad = testslabs::slab3(NS, NS, 0.3, NS, lambda);
+    const Waveguide a = film(0.3, lambda), b = film(0.35, lambda);
+    struct Case {
+        SegWgStruct st;
+        Interval cw;
+        double vopl;
+        int modes;
+        int nopower;
+    };
+    const std::vector<Case> cs = {
+        {period(clad, clad, 0.3, 0.2), Interval(-2.5, 2.8), 1e-4, 0, -2},
+        {period(a, b, 0.23, 0.23), Interval(-2.5, 2.85), 1e-4, 2, 0},
+        {period(a, b, 0.23, 0.23), Interval(-2.5, 2.85), 0.0, 2, 0},
+        {blockchain(0.1, 0.1), CHAINWINDOW, 1e-4, 0, 2},
+    };
+    for (const Case& c : cs) {
+        VoplLevel vl(c.vopl);
+        FBModeArray ma;
+        std::string log;
+        const int n = quietsolve(c.st, TE, c.cw, 20, ma, &log);
+        ASSERT_EQ(n, c.modes) << log;
+        Tally t;
+        ASSERT_TRUE(lasttally(log, t)) << log;
+        EXPECT_EQ(t.kept, n);
+        EXPECT_EQ(t.eigen, 40);
+        EXPECT_EQ(t.index >= 0, c.vopl <= 0.0) << log;
+        EXPECT_EQ(t.vertical >= 0, c.vopl > 0.0) << log;
+        if (c.nopower >= 0) {
+            EXPECT_EQ(t.nopower, c.nopower) << log;
+        }
+        EXPECT_EQ(t.att + std::max(t.index, 0) + t.beta0 + t.nopower + std::max(t.vertical, 0) + t.kept,
+                  t.eigen)
+            << log;
+        if (c.vopl > 0.0 && n == 0 && c.nopower < 0) {
+            EXPECT_GT(t.vertical, 0) << log;
+        }
     }
 }
 
