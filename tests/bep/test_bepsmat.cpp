@@ -5,8 +5,11 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bep/bepfld.h"
+#include "bep/bepprep.h"
 #include <Eigen/LU>
 
 #include "numerics/eigenconv.h"
@@ -379,6 +382,43 @@ TEST(Bepprep, MirroredOuterInterface)
     EXPECT_EQ(p.iff[1].r, 0);
     EXPECT_EQ(p.iff[2].r, 10);
     EXPECT_EQ(p.tx[2].nel, 10);
+}
+
+// The prepared-structure form and the 23-argument form give the same blocks, bit for bit,
+// each in its own place, and the same progress line.
+TEST(Bepprep, PreparedStructureAndArgumentFormsAgree)
+{
+    const SegWgStruct st = chain({film(0.3), film(0.25), hom(1.0, LAMBDA), film(0.22), film(0.25), film(0.3)},
+                                 {0.0, 0.3, 0.5, 0.8, 1.1});
+    BepField f = discfield(st, TE, Interval(-2.5, 2.8), 12);
+    BepField g = f;
+    const Prep a = prepare(f);
+    bepdetail::Prep b(st.nz);
+    testing::internal::CaptureStderr();
+    g.quepsetup(b);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), a.line);
+    const std::vector<std::pair<const Cmatrix*, const Cmatrix*>> mats = {
+        {&a.m0mbf, &b.m0mbf}, {&a.m0mbb, &b.m0mbb}, {&a.m0pff, &b.m0pff}, {&a.m0pfb, &b.m0pfb},
+        {&a.d0, &b.d0},       {&a.d1, &b.d1},       {&a.mNmbf, &b.mNmbf}, {&a.mNmbb, &b.mNmbb},
+        {&a.mNpff, &b.mNpff}, {&a.mNpfb, &b.mNpfb}, {&a.dN, &b.dN},       {&a.dNp, &b.dNp},
+        {&a.kff, &b.kff},     {&a.kfb, &b.kfb},     {&a.kbf, &b.kbf},     {&a.kbb, &b.kbb},
+        {&a.iff[2], &b.iff[2]}, {&a.ifb[2], &b.ifb[2]}, {&a.ibf[2], &b.ibf[2]}, {&a.ibb[2], &b.ibb[2]},
+        {&a.iff[3], &b.iff[3]}, {&a.ifb[3], &b.ifb[3]}, {&a.ibf[3], &b.ibf[3]}, {&a.ibb[3], &b.ibb[3]}};
+    for (size_t i = 0; i < mats.size(); ++i) {
+        ASSERT_GT(mats[i].first->dim, 0) << i;
+        EXPECT_EQ(maxdiff(*mats[i].first, *mats[i].second), 0.0) << i;
+    }
+    // Different blocks differ: a swapped pair in either form would show.
+    EXPECT_GT(maxdiff(a.mNpff, a.mNpfb), 1e-3);
+    EXPECT_GT(maxdiff(a.iff[2], a.iff[3]), 1e-3);
+    const std::vector<std::pair<const Cvector*, const Cvector*>> vecs = {
+        {&a.t1, &b.t1}, {&a.tN, &b.tN}, {&a.tx[2], &b.tx[2]}, {&a.tx[3], &b.tx[3]}};
+    for (const auto& v : vecs) {
+        ASSERT_EQ(v.first->nel, 12);
+        ASSERT_EQ(v.second->nel, 12);
+        for (int l = 0; l < 12; ++l) EXPECT_EQ(((*v.first)(l) - (*v.second)(l)).abs(), 0.0);
+    }
+    EXPECT_GT(sub(a.t1, a.tx[2]).norm(), 1e-3);
 }
 
 TEST(BepprepDeath, Failures)
