@@ -232,6 +232,8 @@ void BepField::input(SBorder bdr, Complex A, int o)
 void BepField::input(SBorder bdr, const Gaussianbeam& gb, Complex A)
 {
     if (bdr != SBLEFT && bdr != SBRIGHT) return;
+    // The beam's unit-power amplitude goes as 1/sqrt(w): a beam without width has none.
+    if (!(gb.w > 0.0) || !std::isfinite(gb.w)) bepfielderror("input: Gaussian beam width not positive");
     Cvector v = incoming(*this, bdr);
     const ModeArray& ma = (*this)(bdr == SBLEFT ? 0 : s.nz + 1);
     for (int i = 0; i < ma.num; ++i) {
@@ -468,6 +470,10 @@ void BepField::adjustphase(int numx, int numz)
     if (cleared() || nums != s.nz + 2) bepfielderror("adjustphase: structure mismatch");
     if (marr[0].num == 0) return;
     const Fcomp cp = principalcomp(marr[0](0).pol);
+    {
+        const std::string lm = meshlimit("adjustphase", numx + 1LL, numz + 1LL);
+        if (!lm.empty()) bepfielderror(lm.c_str());
+    }
     Interval wx, wz;
     s.defaultwindow(wx, wz);
     double xm, zm;

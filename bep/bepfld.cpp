@@ -225,7 +225,14 @@ void BepField::check()
     if (cleared() || nums != s.nz + 2) bepfielderror("check: general array dimensions");
     // The derived fields come from the first mode of segment 0; without it there is
     // nothing to derive them from.
-    if (marr[0].num < 1) bepfielderror("check: no modes in segment 0");
+    for (int i = 0; i <= s.nz + 1; ++i) {
+        if (marr[i].num < 1) {
+            char m[64];
+            std::snprintf(m, sizeof m, "check: no modes in segment %d", i);
+            bepfielderror(m);
+        }
+    }
+    s.checkboundaries();
     const Mode& m0 = marr[0](0);
     BF_lambda = m0.wg.lambda;
     BF_pol = m0.pol;

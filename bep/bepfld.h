@@ -86,7 +86,9 @@ public:
     Cvector b(int seg, SBorder pos) const;
 
     // Derives BF_pol, BF_lambda, BF_vM, BF_ky from the first mode of segment 0 and tests
-    // that all modes share wavelength and polarisation (scalar) or vM and ky (vectorial).
+    // that all modes share wavelength and polarisation (scalar) or vM and ky (vectorial),
+    // that every segment holds modes ("check: no modes in segment %d") and that the
+    // structure's boundaries are ordered (SegWgStruct::checkboundaries).
     void check();
 
     // ------------------------------------------------------------ bep-field file
@@ -175,7 +177,8 @@ public:
     void input(SBorder bdr, Complex A, const Mode& m);
     // Adds A to the incoming amplitude of mode o of the outer segment.
     void input(SBorder bdr, Complex A, int o);
-    // Adds A times the Gaussian beam gb projected onto the outer segment's modes.
+    // Adds A times the Gaussian beam gb projected onto the outer segment's modes; a beam
+    // whose width is not positive ends the program.
     void input(SBorder bdr, const Gaussianbeam& gb, Complex A);
     void input(SBorder bdr, const Gaussianbeam& gb);
 
@@ -218,8 +221,12 @@ public:
     void adjustphase();
 
     // ------------------------------------------------------------ solvers
-    // Solves the field for the forward input afr[0]. tm_m, tm_p (both non-null): arrays
-    // of nz+1 interface matrices m_m, m_p that replace the computed ones.
+    // Solves the field for its two inputs, the forward waves afr[0] coming in from the
+    // left and the backward waves abl[nz+1] coming in from the right (an empty abl[nz+1]
+    // is no input); the field is the sum of the responses to both. tm_m, tm_p (both
+    // non-null): arrays of nz+1 interface matrices m_m, m_p that replace the computed
+    // ones. Every segment must hold modes ("bepsim: no modes in segment %d") and the
+    // structure ordered boundaries (SegWgStruct::checkboundaries).
     void bepsim(Cmatrix* tm_m, Cmatrix* tm_p);
     void bepsim();
     // setf(0, SBRIGHT, inp), bepsim(); ref = abr[0], trans = afl[nz+1].

@@ -116,8 +116,12 @@ BepSBlocks bep_combine(const BepSBlocks& K, const E_Cvector& t, const BepSBlocks
 // propagation factors): the backward amplitudes leaving interface j to the left per
 // forward amplitudes arriving from the left, both at hz[j], with nothing coming back
 // from the right end; built from the right end to the left, one "." each on stderr. A
-// singular system ends the process naming the interface.
-std::vector<E_Cmatrix> bep_reflections(const BepInterfaces& ifc);
+// singular system ends the process naming the interface. With din non-null (backward
+// amplitudes coming in at the right end, referenced at hz[N]), q receives for every
+// interface the part of the backward waves leaving it to the left that din causes:
+// b = r[j] a + q[j].
+std::vector<E_Cmatrix> bep_reflections(const BepInterfaces& ifc, const E_Cvector* din = nullptr,
+                                       std::vector<E_Cvector>* q = nullptr);
 
 // Interface scattering blocks of interfaces j0..j1, one "." each on stderr, computed once
 // per distinct (or mirrored) interface: interface j reads J[jx[j]].

@@ -100,24 +100,43 @@ void transfermats(ModeArray& m1, ModeArray& m2, Cmatrix& m1ff, Cmatrix& m1fb, Cm
 // Interface j: b = mmbf c + mmbb d and c = mpff a + mpfb b with the reflection of the
 // right part d = t r[j+1] t c (nothing comes back at the last interface, d = 0) give
 // b = S (mpff a + mpfb b), S = mmbf + mmbb t r[j+1] t, so r[j] = (I - S mpfb)^-1 S mpff.
-std::vector<E_Cmatrix> bep_reflections(const BepInterfaces& ifc)
+//
+// A wave din coming in from the right end adds a part that does not depend on a:
+// b = r[j] a + q[j]. At the last interface d = din, so q[N] = (I - S mpfb)^-1 mmbb din;
+// further left d = t (r[j+1] t c + q[j+1]), so q[j] = (I - S mpfb)^-1 mmbb (t q[j+1]).
+// Both solves share one factorisation of I - S mpfb.
+std::vector<E_Cmatrix> bep_reflections(const BepInterfaces& ifc, const E_Cvector* din, std::vector<E_Cvector>* q)
 {
     const int N = ifc.N;
     std::vector<E_Cmatrix> r(N + 1);
+    if (din) q->assign(N + 1, E_Cvector());
+    // r[j] alone, or r[j] and q[j] from the right-hand side [S mpff, mmbb g].
+    auto solve = [&](int j, const E_Cmatrix& S, const BepIfView& v, const E_Cvector& g) {
+        const E_Cmatrix sf = bep_mul(S, *v.mpff);
+        if (!din) {
+            r[j] = bep_solveIminus(bep_mul(S, *v.mpfb), sf);
+        } else {
+            E_Cmatrix rhs(sf.rows(), sf.cols() + 1);
+            rhs.leftCols(sf.cols()) = sf;
+            rhs.col(sf.cols()) = (*v.mmbb) * g;
+            const E_Cmatrix x = bep_solveIminus(bep_mul(S, *v.mpfb), rhs);
+            r[j] = x.leftCols(sf.cols());
+            (*q)[j] = x.col(sf.cols());
+            if (!bep_finite((*q)[j])) bep_error("bepsim: interface %d: singular system", j);
+        }
+        if (!bep_finite(r[j])) bep_error("bepsim: interface %d: singular system", j);
+        std::fputc('.', stderr);
+    };
     {
         const BepIfView v = ifc.at(N);
-        r[N] = bep_solveIminus(bep_mul(*v.mmbf, *v.mpfb), bep_mul(*v.mmbf, *v.mpff));
-        if (!bep_finite(r[N])) bep_error("bepsim: interface %d: singular system", N);
-        std::fputc('.', stderr);
+        solve(N, *v.mmbf, v, din ? *din : E_Cvector());
     }
     for (int i = N - 1; i >= 0; --i) {
         const BepIfView v = ifc.at(i);
         const E_Cvector& t = ifc.t[i + 1];
         const E_Cmatrix trt = t.asDiagonal() * r[i + 1] * t.asDiagonal();
         const E_Cmatrix S = *v.mmbf + bep_mul(*v.mmbb, trt);
-        r[i] = bep_solveIminus(bep_mul(S, *v.mpfb), bep_mul(S, *v.mpff));
-        if (!bep_finite(r[i])) bep_error("bepsim: interface %d: singular system", i);
-        std::fputc('.', stderr);
+        solve(i, S, v, din ? E_Cvector(t.cwiseProduct((*q)[i + 1])) : E_Cvector());
     }
     return r;
 }
@@ -129,11 +148,22 @@ void BepField::bepsim(Cmatrix* tm_m, Cmatrix* tm_p)
     if (N < -1) bepfielderror("bepsim: nz < -1");
     if (nums != N + 2) bepfielderror("bepsim: structure mismatch");
     std::fprintf(stderr, "%d x", N + 2);
+    for (int i = 0; i <= N + 1; ++i) {
+        if (marr[i].num < 1) bep_error("bepsim: no modes in segment %d", i);
+    }
+    s.checkboundaries();
     const int n0 = marr[0].num;
     if (afr[0].nel != n0) bepfielderror("bepsim: dimensions 0");
+    // The wave coming in from the right end; an amplitude vector that was never set
+    // (length 0) or holds only zeros is no input (the solution is then bit for bit that
+    // of the left input alone), one that is not a number is.
+    const Cvector rin = abl[N + 1];
+    if (rin.nel != 0 && rin.nel != marr[N + 1].num) bep_error("bepsim: dimensions %d", N + 1);
+    bool fromright = false;
+    for (int k = 0; k < rin.nel; ++k) fromright = fromright || !(rin(k).sqabs() == 0.0);
     // Every amplitude vector starts at zero; the sweep below overwrites the ones it
-    // computes, the rest (the waves coming in from the right, the left ends of segment 0)
-    // stay zero.
+    // computes, the rest (the left ends of segment 0, the right end of the last segment)
+    // stay zero, and the two inputs are put back at the end.
     abr[0] = Cvector(n0);
     afl[0] = Cvector(n0);
     abl[0] = Cvector(n0);
@@ -150,6 +180,7 @@ void BepField::bepsim(Cmatrix* tm_m, Cmatrix* tm_p)
         // One homogeneous segment: the input is the field itself, referenced at z = 0.
         afl[0] = afr[0];
         afr[0] = Cvector(n0);
+        if (fromright) abl[0] = rin;
         return;
     }
 
@@ -167,11 +198,17 @@ void BepField::bepsim(Cmatrix* tm_m, Cmatrix* tm_p)
     ifc.propfactors(marr, s.hz);
     if (N >= 1) std::fputc('.', stderr);
 
-    std::vector<E_Cmatrix> r = bep_reflections(ifc);
+    // The right input in the modes' own normalisation, and its parts q[j] of the
+    // backward waves leaving every interface to the left.
+    std::vector<E_Cvector> q;
+    E_Cvector din;
+    if (fromright) din = convEo(rin).cwiseQuotient(p[N + 1].cast<cplx>());
+    std::vector<E_Cmatrix> r = bep_reflections(ifc, fromright ? &din : nullptr, &q);
 
     // Forward sweep in the modes' own normalisation.
     E_Cvector fr = convEo(afr[0]).cwiseQuotient(p[0].cast<cplx>());
     E_Cvector br = r[0] * fr;
+    if (fromright) br += q[0];
     r[0].resize(0, 0);
     if (!bep_finite(br)) bep_error("bepsim: interface %d: amplitudes not finite", 0);
     abr[0] = convEo(E_Cvector(br.cwiseProduct(p[0].cast<cplx>())));
@@ -181,6 +218,7 @@ void BepField::bepsim(Cmatrix* tm_m, Cmatrix* tm_p)
         const E_Cvector fl = (*v.mpff) * fr + (*v.mpfb) * br;
         fr = t.cwiseProduct(fl);
         br = r[i] * fr;
+        if (fromright) br += q[i];
         r[i].resize(0, 0);
         const E_Cvector bl = t.cwiseProduct(br);
         if (!bep_finite(fl) || !bep_finite(br)) bep_error("bepsim: interface %d: amplitudes not finite", i - 1);
@@ -197,6 +235,7 @@ void BepField::bepsim(Cmatrix* tm_m, Cmatrix* tm_p)
         if (!bep_finite(fl)) bep_error("bepsim: interface %d: amplitudes not finite", N);
         afl[N + 1] = convEo(E_Cvector(fl.cwiseProduct(p[N + 1].cast<cplx>())));
     }
+    if (fromright) abl[N + 1] = rin;
     // afr[0] keeps the input: dividing by and multiplying with the same scale.
     std::fputs(" Ok.\n", stderr);
 }

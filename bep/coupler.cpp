@@ -12,6 +12,7 @@
 #include "bep/bepfld.h"
 #include "bep/bepinterf.h"
 #include "matlab/matlvis.h"
+#include "numerics/meshsample.h"
 
 namespace {
 typedef std::complex<double> cplx;
@@ -187,6 +188,10 @@ void l3sc_plot(ModeArray& m1, ModeArray& m2, ModeArray& m3, Cvector& amp1_f, Cve
 {
     if (m1.num <= 0 || m2.num <= 0 || m3.num <= 0) bepfielderror("l3sc_plot: empty mode set");
     if (npx < 2 || npz < 2) bepfielderror("l3sc_plot: npx, npz < 2");
+    {
+        const std::string lm = meshlimit("l3sc_plot", npx, npz);
+        if (!lm.empty()) bepfielderror(lm.c_str());
+    }
     if (amp1_f.nel < m1.num || amp1_b.nel < m1.num || amp3_f.nel < m3.num ||
         amp2_f_a.nel < m2.num || amp2_b_a.nel < m2.num || amp2_f_b.nel < m2.num ||
         amp2_b_b.nel < m2.num)

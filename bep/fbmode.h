@@ -50,8 +50,9 @@ public:
                         // segment 0 carries the amplitudes of the left end of segment 1,
                         // segment nz+1 those of the right end of segment nz
 
-    // Default structure and field; the scalars are left unset.
-    FBMode() : st(), fld() {}
+    // Default structure and field, no solved period: the evaluations and plots end the
+    // program ("<operation>: no solved period") until fbmsolve has filled the mode.
+    FBMode() : st(), L(0.0), pol(TE), k0(0.0), beta(0.0), neff(0.0), fld() {}
     FBMode(const FBMode& m) = default;
     FBMode& operator=(const FBMode& m) = default;
     FBMode(FBMode&& m) = default;
@@ -61,6 +62,10 @@ public:
     // z folded into the base period [hz[0], hz[nz]]: a point a whole number of periods
     // left of hz[0] lands on hz[nz], one a whole number right of hz[nz] on hz[0].
     double wrap(double z) const;
+
+    // Ends the program with "<fn>: no solved period" unless st holds a period (nz >= 3,
+    // nz+1 boundaries), L is its positive length and, with withfield, fld a field on it.
+    void needperiod(const char* fn, bool withfield) const;
 
     // Components EX .. HZ only.
     // The periodic Bloch profile field(z) exp(+i beta (z - hz[0])) at the folded point.

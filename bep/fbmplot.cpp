@@ -7,12 +7,20 @@
 
 namespace {
 
+// The period repeated over the z-window; a mode without a solved period has nothing to
+// repeat.
+SegWgStruct unwrapped(const FBMode& m, double zbeg, double zend)
+{
+    m.needperiod("plot", true);
+    return zbeg < zend ? m.st.unwrap(zbeg, zend) : m.st;
+}
+
 // The frame with the unwrapped structure tst; an empty or reversed z-window is left to
 // the frame's own test (it refuses it before anything is written).
 struct FBPlot {
     SegWgStruct tst;
     FieldPlotSource src;
-    FBPlot(const FBMode& m, double zbeg, double zend) : tst(zbeg < zend ? m.st.unwrap(zbeg, zend) : m.st)
+    FBPlot(const FBMode& m, double zbeg, double zend) : tst(unwrapped(m, zbeg, zend))
     {
         src.st = &tst;
         src.pol = m.pol;

@@ -163,11 +163,12 @@ void banner(const SegWgStruct& st, Polarization pol, Interval cw, int Mx, double
     std::fputs(RULE, stderr);
 }
 
-// Input checks, in this order: window, period of at least three segments whose ends
-// continue into the outer segments, the smallest mode count, and room between the walls
-// of the radiation test.
+// Input checks, in this order: ordered boundaries, window, period of at least three
+// segments whose ends continue into the outer segments, the smallest mode count, and
+// room between the walls of the radiation test.
 void checkinput(const SegWgStruct& st, Interval cw, int Mx)
 {
+    st.checkboundaries();
     if (cw.x0 > cw.x1) fbmodeerror("fbmsolve: computational window");
     const int N = st.nz;
     if (N < 3) fbmodeerror("fbmsolve: illegal structure (1)");

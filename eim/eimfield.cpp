@@ -436,6 +436,7 @@ EimField::EimField(SegWgStruct s, Polarization p, double wl)
 void EimField::solve(int variant)
 {
     if (str.nz < 0) eimerror("solve: nz < 0, no interface");
+    str.checkboundaries();
     // The reference mode is found at the wavelength of the segments, the waves along z at
     // that of the field: both must be the same.
     if (!(std::fabs(str.lambda() - lambda) <= 1.0e-12 * lambda)) eimerror("solve: lambda differs from the structure's");

@@ -60,6 +60,7 @@ public:
     void solve(int variant);
 
     // Component cp (EX .. HZ) at (x, z); other components: "field: cp not implemented".
+    // The evaluations, phase adjustments and scripts need a solved field.
     Complex field(Fcomp cp, double x, double z) const;
     // npx x npz values on the mesh over wx x wz, ends included (z outer, steps added up;
     // a single row or column lies at the lower end).
@@ -81,6 +82,9 @@ public:
                 char ext1) const;
 
 private:
+    // Ends the program with "<fn>: field not solved, call solve() first" while the
+    // pseudo-modes and their amplitudes are not there.
+    void needsolved(const char* fn) const;
     // F(z) and dF/dz.
     Complex zfield(double z) const;
     Complex zderiv(double z) const;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "numerics/error.h"
+#include "numerics/meshsample.h"
 
 void eimodeerror(const char* s)
 {
@@ -247,6 +248,10 @@ Dmatrix EIMode::field(Rect disp, int npx, int npy, Fcomp cp, Afo foa) const
 {
     if (npx < 2) eimodeerror("field: npx <= 1");
     if (npy < 2) eimodeerror("field: npy <= 1");
+    {
+        const std::string lm = meshlimit("field", npx, npy);
+        if (!lm.empty()) eimodeerror(lm.c_str());
+    }
     Dmatrix f(npx, npy);
     const double dx = (disp.x1 - disp.x0) / (npx - 1);
     const double dy = (disp.y1 - disp.y0) / (npy - 1);

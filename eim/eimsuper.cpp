@@ -16,6 +16,7 @@
 #include "eim/eimdetail.h"
 #include "matlab/matlvis.h"
 #include "numerics/inout.h"
+#include "numerics/meshsample.h"
 
 namespace {
 
@@ -128,6 +129,10 @@ void needmesh(int npx, int npy)
 {
     if (npx < 2) eimodeerror("field: npx <= 1");
     if (npy < 2) eimodeerror("field: npy <= 1");
+    {
+        const std::string lm = meshlimit("field", npx, npy);
+        if (!lm.empty()) eimodeerror(lm.c_str());
+    }
 }
 
 // Length i of the numl section lengths from lbeg to lend; a single length is the midpoint.

@@ -7,6 +7,7 @@
 
 #include "hcmt/cmt.h"
 #include "numerics/inout.h"
+#include "numerics/meshsample.h"
 #include "numerics/physconst.h"
 
 namespace {
@@ -303,6 +304,10 @@ Complex HcmtElement::amp(double s) const
 void HcmtElement::amp2file(Afo foa, Interval disp, int np, char ext0, char ext1) const
 {
     if (np <= 0) cmterror("amp2file: np <= 0");
+    {
+        const std::string lm = meshlimit("amp2file", np, 1);
+        if (!lm.empty()) cmterror(lm.c_str());
+    }
     char c0 = ' ', c1 = ' ', c2 = ' ';
     hcmtbftchr(type, c0, c1, c2);
     switch (foa) {

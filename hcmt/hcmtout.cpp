@@ -27,6 +27,10 @@ Complex HcmtField::field(Fcomp cp, double x, double z) const
 Cmatrix HcmtField::field(Fcomp cp, Interval wx, int npx, Interval wz, int npz) const
 {
     if (npx <= 0 || npz <= 0) cmterror("HcmtField: field: npx, npz");
+    {
+        const std::string lm = meshlimit("HcmtField: field", npx, npz);
+        if (!lm.empty()) cmterror(lm.c_str());
+    }
     return samplemesh([this, cp](double x, double z) { return field(cp, x, z); }, wx.x0, wx.x1,
                       npx, wz.x0, wz.x1, npz);
 }
@@ -45,6 +49,10 @@ void HcmtField::adjustphase(double x, double z)
 void HcmtField::adjustphase(double xbeg, double xend, double zbeg, double zend, int numx, int numz)
 {
     const Fcomp cp = principalcomp(pol);
+    {
+        const std::string lm = meshlimit("HcmtField: adjustphase", numx + 1LL, numz + 1LL);
+        if (!lm.empty()) cmterror(lm.c_str());
+    }
     double mx, mz;
     maxsqmesh([this, cp](double x, double z) { return field(cp, x, z); }, xbeg, xend, numx, zbeg,
               zend, numz, mx, mz);

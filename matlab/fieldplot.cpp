@@ -30,12 +30,31 @@ void checkwindow(const FieldPlotSource& src, const char* fn, const char* meshmsg
                  double zbeg, double zend, int npx, int npz)
 {
     if (npx < 2 || npz < 2) fail(src, meshmsg);
+    const std::string lm = meshlimit(fn, npx, npz);
+    if (!lm.empty()) fail(src, lm);
     // A reversed window would be reordered by the mesh evaluation and drawn mirrored;
     // an empty one has no mesh step.
     if (!(xbeg < xend) || !(zbeg < zend)) fail(src, std::string(fn) + ": empty window");
 }
 
 const char* const MESHMSG = "discretized field: npx, npz";
+
+// Codes outside their enumerations would name the script after an error letter and
+// write a field of nothing: they end the program before any file is opened.
+void checkcomp(const FieldPlotSource& src, const char* fn, Fcomp cp)
+{
+    if (cp < EX || cp > SP) fail(src, std::string(fn) + ": field component code " + std::to_string(cp) + " out of range");
+}
+
+void checkquantity(const FieldPlotSource& src, const char* fn, Afo foa)
+{
+    if (foa < MOD || foa > IMP) fail(src, std::string(fn) + ": field quantity code " + std::to_string(foa) + " out of range");
+}
+
+void checkframes(const FieldPlotSource& src, const char* fn, int ntfr)
+{
+    if (ntfr < 1) fail(src, std::string(fn) + ": ntfr < 1, no frames");
+}
 
 // Writes name into buf (room for 16 characters).
 struct Name {
@@ -194,6 +213,8 @@ void mlout_fieldplot(const FieldPlotSource& src, Fcomp cp, Afo foa, double xbeg,
                      double zend, int npx, int npz, char ext0, char ext1)
 {
     checkwindow(src, "plot", MESHMSG, xbeg, xend, zbeg, zend, npx, npz);
+    checkcomp(src, "plot", cp);
+    checkquantity(src, "plot", foa);
     Name n;
     std::snprintf(n.buf, sizeof n.buf, "pl%c%c%c%c%cI.m", afochr(foa), fldchr(cp), cpchr(cp), ext0, ext1);
     std::fprintf(stderr, "plot([%g, %g] x [%g, %g]) >> %s\n", xbeg, xend, zbeg, zend, n.buf);
@@ -217,6 +238,7 @@ void mlout_fieldphasemap(const FieldPlotSource& src, Fcomp cp, double xbeg, doub
                          double zend, int npx, int npz, char ext0, char ext1)
 {
     checkwindow(src, "phasemap", MESHMSG, xbeg, xend, zbeg, zend, npx, npz);
+    checkcomp(src, "phasemap", cp);
     Name n = compname("plp", cp, ext0, ext1, 'I');
     std::fprintf(stderr, "phasemap([%g, %g] x [%g, %g]) >> %s\n", xbeg, xend, zbeg, zend, n.buf);
     FILE* dat = openframe(src, "phasemap", n.buf, "Phasemap", true, xbeg, xend, zbeg, zend, npx, npz);
@@ -234,6 +256,7 @@ void mlout_fieldplot(const FieldPlotSource& src, FSid id, double xbeg, double xe
                      double zend, int npx, int npz, char ext0, char ext1)
 {
     checkwindow(src, "plot", "plot, lfs: npx, npz", xbeg, xend, zbeg, zend, npx, npz);
+    if (id < mE || id > mW) fail(src, "plot: field quantity code " + std::to_string(id) + " out of range");
     Name n;
     std::snprintf(n.buf, sizeof n.buf, "pl%c%c%c%cI.m", mqchr(id), idchr(id), ext0, ext1);
     std::fprintf(stderr, "plot([%g, %g] x [%g, %g]) >> %s\n", xbeg, xend, zbeg, zend, n.buf);
@@ -255,6 +278,7 @@ void mlout_fieldfplot(const FieldPlotSource& src, Fcomp cp, double xbeg, double 
                       double zend, int npx, int npz, char ext0, char ext1)
 {
     checkwindow(src, "fplot", MESHMSG, xbeg, xend, zbeg, zend, npx, npz);
+    checkcomp(src, "fplot", cp);
     Name n = compname("plf", cp, ext0, ext1, 'F');
     std::fprintf(stderr, "fplot([%g, %g] x [%g, %g]) >> %s\n", xbeg, xend, zbeg, zend, n.buf);
     FILE* dat = openframe(src, "fplot", n.buf, "Interference field", false, xbeg, xend, zbeg, zend, npx, npz);
@@ -296,6 +320,8 @@ void mlout_fieldmovie(const FieldPlotSource& src, Fcomp cp, double xbeg, double 
                       double zend, int npx, int npz, int ntfr, char ext0, char ext1)
 {
     checkwindow(src, "movie", MESHMSG, xbeg, xend, zbeg, zend, npx, npz);
+    checkcomp(src, "movie", cp);
+    checkframes(src, "movie", ntfr);
     double T, dt, om;
     mlout_movietimes(src.lambda, ntfr, T, dt, om);
     Name n = compname("an", cp, ext0, ext1, 'M');
@@ -315,6 +341,8 @@ void mlout_fieldfmovie(const FieldPlotSource& src, Fcomp cp, double xbeg, double
                        double zend, int npx, int npz, int ntfr, char ext0, char ext1)
 {
     checkwindow(src, "fmovie", MESHMSG, xbeg, xend, zbeg, zend, npx, npz);
+    checkcomp(src, "fmovie", cp);
+    checkframes(src, "fmovie", ntfr);
     double T, dt, om;
     mlout_movietimes(src.lambda, ntfr, T, dt, om);
     Name n = compname("fa", cp, ext0, ext1, 'M');

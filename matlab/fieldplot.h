@@ -32,11 +32,16 @@
 // The mesh holds npx equidistant x values from xbeg to xend and npz equidistant z values
 // from zbeg to zend, ends included; every field matrix has npx rows and npz columns, and
 // the caller's mesh evaluation must sample exactly those points. Every writer first
-// tests its arguments (npx and npz at least 2, xbeg < xend and zbeg < zend) and ends the
-// program through src.error before anything is printed or written:
+// tests its arguments (npx and npz at least 2, npx npz at most MESH_MAXPOINTS of
+// numerics/meshsample.h, xbeg < xend and zbeg < zend, component and quantity codes
+// inside their enumerations, at least one movie frame) and ends the program through
+// src.error before anything is printed or written:
 //   "plot, lfs: npx, npz" (local field strength image), "discretized field: npx, npz"
-//   (all others), "<writer>: empty window"; a file that cannot be opened ends the
-//   program with "<writer>: cannot open <file name>".
+//   (all others), "<writer>: <npx> x <npz> points, more than the limit of 10000000",
+//   "<writer>: empty window", "<writer>: field component code <cp> out of range",
+//   "<writer>: field quantity code <foa or id> out of range", "<writer>: ntfr < 1, no
+//   frames"; a file that cannot be opened ends the program with "<writer>: cannot open
+//   <file name>".
 //
 // File names (ext0, ext1 the caller's characters; an old file is overwritten):
 //   plot(cp, foa)   pl<afo><F><c><ext0><ext1>I.m   "plot([%g, %g] x [%g, %g]) >> %s\n"

@@ -13,6 +13,7 @@
 // Barray3 are the names used throughout the library. Members that only some element
 // types support are declared for all and instantiated only where used.
 
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <type_traits>
@@ -324,6 +325,9 @@ public:
     Matrix(int rows, int columns) : r(rows), c(columns), dim(0), m(nullptr)
     {
         if (rows < 0 || columns < 0) containerdetail::fail(Traits::mat, ": negative size");
+        // The element count is an int: a product beyond its range would wrap.
+        if (static_cast<long long>(rows) * columns > INT_MAX)
+            containerdetail::fail(Traits::mat, ": rows x columns beyond the int range (2147483647 elements)");
         dim = rows * columns;
         m = new T[dim];
     }
@@ -625,6 +629,8 @@ public:
         : d1(dim1), d2(dim2), d3(dim3), d1d2(0), dim(0), m(nullptr)
     {
         if (dim1 < 0 || dim2 < 0 || dim3 < 0) containerdetail::fail(Traits::arr, ": negative size");
+        if (static_cast<long long>(dim1) * dim2 * dim3 > INT_MAX)
+            containerdetail::fail(Traits::arr, ": size beyond the int range (2147483647 elements)");
         d1d2 = dim1 * dim2;
         dim = d1d2 * dim3;
         m = new T[dim];

@@ -5,7 +5,24 @@
 // mesh, the values along a line, and the mesh point of largest |f|^2. Coordinates advance
 // by accumulation (x += dx, z += dz), as everywhere a field is tabulated.
 
+#include <string>
+
 #include "numerics/matrix.h"
+
+// Most points a mesh of field values or a sampled line may hold: 10^7, some 160 MB of
+// complex values and several hundred MB of script text. Larger counts are refused before
+// anything is allocated or evaluated.
+constexpr long long MESH_MAXPOINTS = 10000000;
+
+// "" when an n1 x n2 mesh (a line: n2 = 1) stays within MESH_MAXPOINTS, else the message
+// "<what>: <n1> x <n2> points, more than the limit of 10000000" ("<what>: <n1> points,
+// ..." for a line); counts below 1 are the callers' own tests.
+inline std::string meshlimit(const char* what, long long n1, long long n2)
+{
+    if (n1 < 1 || n2 < 1 || n1 * n2 <= MESH_MAXPOINTS) return std::string();
+    const std::string count = (n2 == 1) ? std::to_string(n1) : std::to_string(n1) + " x " + std::to_string(n2);
+    return std::string(what) + ": " + count + " points, more than the limit of " + std::to_string(MESH_MAXPOINTS);
+}
 
 // m(i, j) = f(x_i, z_j) on npx x npz points from (x0, z0) to (x1, z1), both ends
 // included; a direction with a single point holds its lower end. npx, npz >= 1.

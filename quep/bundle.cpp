@@ -1,6 +1,7 @@
 // Beam bundles: a Gaussian beam of finite width along y as a sum of oblique
 // quadridirectional problems over the out-of-plane wavenumber ky.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -56,6 +57,9 @@ void Bundle::setup(const SegWgStruct& rc, CBorder bdr, Polarization p, int o, do
     cwz = wz;
     nmz = Mz;
     bhw = 0.5 * w;
+    // At dtlev 1 the range would be empty (every weight 0, no input power); at 0 or
+    // below it is unbounded, which the spectral range test below refuses.
+    if (!(dtlev < 1.0)) bundleerror("Bundle::Bundle(): dtlev outside (0, 1)");
     // Gaussian spectrum exp(-(ky - ky0)^2 / Wky^2), cut where it has fallen to dtlev.
     Wky = 2.0 / bhw;
     Dky = std::sqrt(-std::log(dtlev)) * Wky;
@@ -162,7 +166,7 @@ void Bundle::accumulate(View& w, double wj) const
     // Every mesh point is summed by one thread, member after member, so the sums do not
     // depend on how the points are shared out.
     const int np = w.va_N * w.ha_N;
-    const int nt = (nthr < 1 || np < THREADEDVIEW) ? 1 : nthr;
+    const int nt = (nthr < 1 || np < THREADEDVIEW) ? 1 : std::min(nthr, BUNDLE_MAXTHREADS);
     if (nt == 1) {
         addpoints(*this, w, wj, 0, np);
         return;

@@ -25,6 +25,9 @@
 // Error exit of the bundle unit: "\nbundle: %s.\n" on stderr, status 1.
 [[noreturn]] void bundleerror(const char* m);
 
+// Most threads a bundle starts to sum a view; a larger Bundle::nthr is taken as this.
+constexpr int BUNDLE_MAXTHREADS = 64;
+
 // The plane of a view.
 enum Vtype : int { XZ = 0, YZ = 1, XY = 2 };
 
@@ -128,8 +131,9 @@ public:
     double ky;            // wavenumber of the member being solved
     QuepField qfld;       // the member being solved
     int nrej;             // members whose trial solve was rejected (summed in all the same)
-    int nthr;             // threads that add a member to a view of 1000 points or more (4);
-                          // the sums are the same bits for any count
+    int nthr;             // threads that add a member to a view of 1000 points or more (4,
+                          // at most BUNDLE_MAXTHREADS are started); the sums are the same
+                          // bits for any count
 
     // Structure rc, entry border bdr (LEFT only), mode p, o of segment 0, central angle
     // t, full width w along y, beam centre y0 = fcy and focus z0 = fcz, na quadrature

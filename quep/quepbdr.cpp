@@ -1,5 +1,6 @@
 // Quadridirectional field: the four borders mapped onto the outer ports of h and v.
 
+#include <cmath>
 #include <cstdio>
 
 #include "quep/quepfld.h"
@@ -65,6 +66,7 @@ void QuepField::input(CBorder bdr, Complex A, int o)
 
 void QuepField::input(CBorder bdr, const Gaussianbeam& gb, Complex A)
 {
+    if (!(gb.w > 0.0) || !std::isfinite(gb.w)) quepfielderror("input: Gaussian beam width not positive");
     SBorder sb;
     BepField* f = bdrfield(bdr, sb);
     if (f != nullptr) f->input(sb, gb, A);

@@ -95,6 +95,10 @@ double QuepField::endens(double x, double z) const
 Cmatrix QuepField::field(Fcomp cp, Interval dwx, int npx, Interval dwz, int npz) const
 {
     if (npx < 2 || npz < 2) quepfielderror("discretized field: npx, npz");
+    {
+        const std::string lm = meshlimit("discretized field", npx, npz);
+        if (!lm.empty()) quepfielderror(lm.c_str());
+    }
     return samplemesh([&](double x, double z) { return field(cp, x, z); }, dwx.x0, dwx.x1, npx,
                       dwz.x0, dwz.x1, npz);
 }
@@ -107,6 +111,10 @@ Dmatrix QuepField::field(Fcomp cp, Afo foa, Interval dwx, int npx, Interval dwz,
 Cvector QuepField::field(Fcomp cp, double x0, double z0, double x1, double z1, int np) const
 {
     if (np < 2) quepfielderror("discretized field: np");
+    {
+        const std::string lm = meshlimit("discretized field", np, 1);
+        if (!lm.empty()) quepfielderror(lm.c_str());
+    }
     return sampleline([&](double x, double z) { return field(cp, x, z); }, x0, z0, x1, z1, np);
 }
 
@@ -139,6 +147,10 @@ void QuepField::adjustphase(double x, double z)
 void QuepField::adjustphase(Fcomp cp, int numx, int numz)
 {
     // The phase reference is the strongest point of cp on the mesh over the window.
+    {
+        const std::string lm = meshlimit("adjustphase", numx + 1LL, numz + 1LL);
+        if (!lm.empty()) quepfielderror(lm.c_str());
+    }
     double xm, zm;
     maxsqmesh([&](double x, double z) { return field(cp, x, z); }, cwx.x0, cwx.x1, numx, cwz.x0,
               cwz.x1, numz, xm, zm);

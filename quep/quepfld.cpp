@@ -121,6 +121,8 @@ void QuepField::check()
     QF_ky = m0.ky;
     QF_pol = m0.pol;
     QF_lambda = m0.wg.lambda;
+    h.s.checkboundaries();
+    v.s.checkboundaries();
 
     checkwalls(h, QF_lambda, cwx);
     checkwalls(v, QF_lambda, cwz);

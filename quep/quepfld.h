@@ -84,6 +84,7 @@ public:
     ModeArray modes(CBorder bdr) const;
 
     // Inputs, added to the stored incoming amplitudes; an invalid border changes nothing.
+    // A Gaussian beam whose width is not positive ends the program.
     void input(CBorder bdr, Complex A, const Mode& m);
     void input(CBorder bdr, Complex A, int o);
     void input(CBorder bdr, const Gaussianbeam& gb, Complex A);
@@ -144,7 +145,8 @@ public:
               double theta, Interval wx, int Mx, Interval wz, int Mz);
 
     // ------------------------------------------------------------ solvers
-    // One direct block solve for the stored inputs; fills every amplitude of h and v.
+    // One direct block solve for the stored inputs; fills every amplitude of h and v. A
+    // solution that is not finite ends the program ("quepsim: solution not finite ...").
     void quepsim();
     // quepsim(), then the power balance: accepted (1) when
     // (1 - pviol) P_in < P_out < (1 + 0.5 pviol) P_in and the solution is finite.
@@ -155,7 +157,9 @@ public:
     // field and carried from the entry window edges to its edges. An entry wave with an
     // amplitude on a non-propagating mode cannot be carried over and ends the program
     // ("quepsim_s: input in a non-propagating mode, no retry"). Returns 1 as soon as a
-    // trial is accepted, 0 when none is (the last rejected solution stays in place).
+    // trial is accepted, 0 when none is (the last rejected solution stays in place); the
+    // trials also end, with 0, when the next windows would come within 0.001 of the
+    // structure.
     int quepsim_s(int numtr, double pviol, double bshift);
 
     // ------------------------------------------------------------ evaluation

@@ -291,13 +291,19 @@ static int quepsolve(QuepField& q)
     inner(h, he, hp, f1, bn, hend);
     fprintf(stderr, ".");
     inner(v, ve, vp, u1, dn, vend);
+    if (!finite(sol)) {
+        fprintf(stderr, " not finite.\n");
+        return 0;
+    }
     fprintf(stderr, " Ok.\n");
-    return finite(sol) ? 1 : 0;
+    return 1;
 }
 
 void QuepField::quepsim()
 {
-    quepsolve(*this);
+    // Without a power test to reject it, a solution that is not a number must not pass
+    // for a field.
+    if (!quepsolve(*this)) quepfielderror("quepsim: solution not finite (singular block system)");
 }
 
 namespace {
@@ -434,6 +440,14 @@ int QuepField::quepsim_s(int numtr, double pviol, double bshift)
         }
         fprintf(stderr, "x in (%.10g, %.10g), z in (%.10g, %.10g)\n", ncwx.x0, ncwx.x1, ncwz.x0,
                 ncwz.x1);
+        // Shrunk far enough, the windows reach the structure (the margin above scales
+        // with their length); the slab spectra need the walls more than 0.001 outside
+        // every boundary, so the trials end there with the last rejected solution.
+        if (!(ncwx.x0 < ix.x0 - 0.001 && ncwx.x1 > ix.x1 + 0.001 && ncwz.x0 < iz.x0 - 0.001 &&
+              ncwz.x1 > iz.x1 + 0.001)) {
+            fprintf(stderr, "windows reach the structure: no further trial.\n");
+            break;
+        }
 
         QuepField q(h.s.shrink(), ncwx, ncwz);
         if (QF_vM != 0)

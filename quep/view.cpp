@@ -166,6 +166,7 @@ void View::plot(Fcomp cp, Afo foa) const
     // left behind.
     const Cmatrix* f = comp(cp);
     if (f == nullptr) bundleerror("View::plot: cp");
+    if (foa < MOD || foa > IMP) bundleerror("View::plot: foa");
     char name[32];
     snprintf(name, sizeof(name), "%c%cpl%c%c%c%c%cI.m", va_chr, ha_chr, afochr(foa), fldchr(cp),
              cpchr(cp), pid0, pid1);
@@ -225,6 +226,7 @@ void View::movie(Fcomp cp, int ntfr) const
 {
     const Cmatrix* f = comp(cp);
     if (f == nullptr) bundleerror("View::movie: cp");
+    if (ntfr < 1) bundleerror("View::movie: ntfr < 1, no frames");
     double T, dt, om;
     mlout_movietimes(st(0).lambda, ntfr, T, dt, om);
     char name[32];

@@ -245,6 +245,21 @@ void SegWgStruct::consistency() const
         if (wgvec[s].special != sp) structerror("SegWgStruct: wg.special not unique");
     }
     for (int s = 0; s <= nz + 1; ++s) wgvec[s].consistency();
+    checkboundaries();
+}
+
+void SegWgStruct::checkboundaries() const
+{
+    if (nz < -1) return;
+    if (hz.nel != nz + 1) structerror("SegWgStruct: consistency, hz: #elements");
+    for (int i = 0; i <= nz; ++i) {
+        if (!std::isfinite(hz(i))) structerror("SegWgStruct: consistency, hz: not finite");
+    }
+    // Segment s spans hz[s-1] .. hz[s]: a boundary below its predecessor would give a
+    // segment of negative length. Equal boundaries (an empty segment) are allowed.
+    for (int i = 1; i <= nz; ++i) {
+        if (hz(i) < hz(i - 1)) structerror("SegWgStruct: consistency, hz: order");
+    }
 }
 
 SegWgStruct SegWgStruct::rotate() const

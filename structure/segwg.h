@@ -104,8 +104,14 @@ public:
 
     // Merges equal neighbouring segments (never below nz = 1).
     void optimize();
-    // Ends the program through structerror for an inconsistent structure.
+    // Ends the program through structerror for an inconsistent structure: the slabs (one
+    // wavelength, one special flag, each consistent), then the boundaries as below.
     void consistency() const;
+    // Ends the program through structerror unless hz holds nz+1 finite boundaries in
+    // ascending order ("SegWgStruct: consistency, hz: #elements", "...: not finite",
+    // "...: order"; equal neighbours, an empty segment, pass). The solvers test every
+    // structure they take with it.
+    void checkboundaries() const;
     // Default plot windows along x and z.
     void defaultwindow(Interval& wx, Interval& wz) const;
     // Plot script "n", ext0, ext1, ".m" of the x-z index map over the window, or over

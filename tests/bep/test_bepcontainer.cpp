@@ -208,6 +208,18 @@ TEST(BepContainerDeath, CheckMessages)
     BepField e(beptest::gapstruct(1.0));
     EXPECT_EXIT(e.check(), ::testing::ExitedWithCode(1), "check: no modes in segment 0");
 
+    // Any other segment without modes would swallow all power that reaches it.
+    BepField i = filledfield();
+    i(1) = ModeArray();
+    EXPECT_EXIT(i.check(), ::testing::ExitedWithCode(1), "check: no modes in segment 1");
+    BepField o = filledfield();
+    o(2) = ModeArray();
+    EXPECT_EXIT(o.check(), ::testing::ExitedWithCode(1), "check: no modes in segment 2");
+    // Boundaries out of order: the inner segment would have a negative length.
+    BepField z = filledfield();
+    z.s.hz(1) = z.s.hz(0) - 0.1;
+    EXPECT_EXIT(z.check(), ::testing::ExitedWithCode(1), "structure: SegWgStruct: consistency, hz: order");
+
     BepField w = filledfield();
     w(2)(1).wg.lambda = 1.3;
     EXPECT_EXIT(w.check(), ::testing::ExitedWithCode(1), "check: wavelengths mixed");

@@ -354,6 +354,17 @@ TEST(BepEvalDeath, PhaseMeshOfAVeryLongStructure)
                 ".* points, more than an int counts; give numx, numz\\.");
 }
 
+// A phase mesh of 10^18 points would run until killed.
+TEST(BepEvalDeath, PhaseMeshBeyondTheLimit)
+{
+    BepField f(beptest::gapstruct(0.7), TE, WX, 4, 1);
+    f.input(SBLEFT, Complex(1.0), 0);
+    EXPECT_EXIT(f.adjustphase(1000000000, 1000000000), ::testing::ExitedWithCode(1),
+                "bepfld: adjustphase: 1000000001 x 1000000001 points, more than the limit of 10000000\\.");
+    EXPECT_EXIT(f.adjustphase(9999, 1000), ::testing::ExitedWithCode(1),
+                "bepfld: adjustphase: 10000 x 1001 points, more than the limit of 10000000\\.");
+}
+
 TEST(BepEvalDeath, Messages)
 {
     const SegWgStruct st = beptest::gapstruct(0.7);

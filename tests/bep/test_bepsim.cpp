@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "bep/bepfld.h"
 #include "tests/bep/bepsimfix.h"
@@ -322,25 +323,101 @@ TEST(Bepsim, ProgressLineOfMirroredStructure)
     }
 }
 
-// A wave incoming from the right is discarded: the solution is that of the left input.
-TEST(Bepsim, RightInputIsDiscarded)
+// Stored (unit-power) amplitudes a of the set ma in the modes' own normalisation.
+std::vector<cplx> own(const ModeArray& ma, const Cvector& a)
 {
-    const SegWgStruct st = facet();
-    BepField f = discfield(st, TE, Interval(-2.0, 2.3), 12);
-    BepField g = f;
-    Cvector in(12), rin(12);
-    in(0) = 1.0;
-    rin(0) = 0.7;
-    f.setf(0, SBRIGHT, in);
-    g.setf(0, SBRIGHT, in);
-    g.setb(1, SBLEFT, rin);
-    testing::internal::CaptureStderr();
-    f.bepsim();
-    g.bepsim();
-    testing::internal::GetCapturedStderr();
-    EXPECT_EQ(g.b(1, SBLEFT).sqnorm(), 0.0);
-    const Cvector r1 = f.b(0, SBRIGHT), r2 = g.b(0, SBRIGHT);
-    for (int m = 0; m < 12; ++m) EXPECT_EQ((r1(m) - r2(m)).abs(), 0.0);
+    std::vector<cplx> v(ma.num);
+    for (int l = 0; l < ma.num; ++l) v[l] = sc(a(l)) / std::sqrt(std::fabs(ma(l).power()));
+    return v;
+}
+
+// Largest |a(k) - b(k) - c(k)| (c absent: zero).
+double deviation(const Cvector& a, const Cvector& b, const Cvector* c = nullptr)
+{
+    EXPECT_EQ(a.nel, b.nel);
+    double d = 0.0;
+    for (int k = 0; k < a.nel && k < b.nel; ++k) {
+        Complex e = a(k) - b(k);
+        if (c) e = e - (*c)(k);
+        d = std::fmax(d, e.abs());
+    }
+    return d;
+}
+
+// A wave incoming from the right is solved with the one from the left: alone it gives
+// the outgoing waves of the scattering blocks (fR = kfb bR, b0 = kbb bR, computed by the
+// other recursion), on a mirror-symmetric layer the mirror image of the left-input
+// solution, and together with a left input the sum of the two solutions.
+TEST(Bepsim, RightInputIsPropagated)
+{
+    for (Polarization pol : {TE, TM}) {
+        SCOPED_TRACE(pol == TE ? "TE" : "TM");
+        const Waveguide a = testslabs::slab3(1.45, 2.0, 0.3, 1.0, LAMBDA);
+        const SegWgStruct st = chain({a, hom(1.0, LAMBDA), a}, {0.0, 0.4});
+        const BepField f0 = discfield(st, pol, Interval(-2.0, 2.3), 12);
+        Cvector lin(12), rin(12);
+        lin(0) = 1.0;
+        for (int m = 0; m < 12; ++m) rin(m) = Complex(0.3 - 0.05 * m, 0.02 * m);
+        BepField l = f0, r = f0, b = f0;
+        l.setf(0, SBRIGHT, lin);
+        r.setb(2, SBLEFT, rin);
+        b.setf(0, SBRIGHT, lin);
+        b.setb(2, SBLEFT, rin);
+        Cmatrix kff, kfb, kbf, kbb;
+        BepField s = f0;
+        testing::internal::CaptureStderr();
+        l.bepsim();
+        r.bepsim();
+        b.bepsim();
+        s.bepsim(kff, kfb, kbf, kbb);
+        testing::internal::GetCapturedStderr();
+
+        // The right input stays in place; P_in counts it.
+        EXPECT_EQ(deviation(r.b(2, SBLEFT), rin), 0.0);
+        EXPECT_NEAR(r.Pin(SBRIGHT), proppower(r(2), rin), 1e-15);
+        EXPECT_GT(r.Pout(SBLEFT), 0.1);
+
+        const std::vector<cplx> bR = own(r(2), rin), fR = own(r(2), r.f(2, SBLEFT)), b0 = own(r(0), r.b(0, SBRIGHT));
+        double dmax = 0.0, vmax = 0.0;
+        for (int i = 0; i < 12; ++i) {
+            cplx ef(0.0), eb(0.0);
+            for (int j = 0; j < 12; ++j) {
+                ef += sc(kfb(i, j)) * bR[j];
+                eb += sc(kbb(i, j)) * bR[j];
+            }
+            dmax = std::fmax(dmax, std::fmax(std::abs(fR[i] - ef), std::abs(b0[i] - eb)));
+            vmax = std::fmax(vmax, std::fmax(std::abs(ef), std::abs(eb)));
+        }
+        EXPECT_LT(dmax, 1e-12 * vmax);
+
+        // Mirror image: the fundamental mode fed from the right with unit amplitude.
+        BepField m = f0;
+        Cvector e0(12);
+        e0(0) = 1.0;
+        m.setb(2, SBLEFT, e0);
+        testing::internal::CaptureStderr();
+        m.bepsim();
+        testing::internal::GetCapturedStderr();
+        const Cvector tl = l.f(2, SBLEFT), rl = l.b(0, SBRIGHT), tm = m.b(0, SBRIGHT), rm = m.f(2, SBLEFT);
+        for (int k = 0; k < 12; ++k) {
+            EXPECT_NEAR((tm(k) - tl(k)).abs(), 0.0, 1e-12) << k;
+            EXPECT_NEAR((rm(k) - rl(k)).abs(), 0.0, 1e-12) << k;
+        }
+
+        // Superposition in every amplitude vector and in the field.
+        for (int i = 0; i <= 2; ++i) {
+            for (SBorder p : {SBLEFT, SBRIGHT}) {
+                const Cvector rf = r.f(i, p), rb = r.b(i, p);
+                EXPECT_LT(deviation(b.f(i, p), l.f(i, p), &rf), 1e-13) << i;
+                EXPECT_LT(deviation(b.b(i, p), l.b(i, p), &rb), 1e-13) << i;
+            }
+        }
+        const Fcomp cp = principalcomp(pol);
+        for (double z : {-0.7, 0.1, 0.35, 1.2}) {
+            const Complex fb = b.field(cp, 0.15, z), fs = l.field(cp, 0.15, z) + r.field(cp, 0.15, z);
+            EXPECT_NEAR((fb - fs).abs(), 0.0, 1e-12 * fs.abs()) << z;
+        }
+    }
 }
 
 // One homogeneous segment: the input is the field, referenced at z = 0.
@@ -437,6 +514,23 @@ TEST(BepsimDeath, Failures)
         g.s.nz = -2;
         EXPECT_EXIT(g.bepsim(), ::testing::ExitedWithCode(1), "bepfld: bepsim: nz < -1.");
         g.s.nz = 0;
+    }
+    {
+        // A right input of the wrong length, a segment without modes (all power would be
+        // lost in it), boundaries out of order (a segment of negative length).
+        const Waveguide a = testslabs::slab3(1.45, 2.0, 0.3, 1.0, LAMBDA);
+        BepField f = discfield(chain({a, hom(1.0, LAMBDA), a}, {0.0, 0.4}), TE, Interval(-2.0, 2.3), 8);
+        f.setf(0, SBRIGHT, Cvector(8));
+        f.setb(2, SBLEFT, Cvector(8));
+        BepField g = f;
+        g(2).remove(7);
+        EXPECT_EXIT(g.bepsim(), ::testing::ExitedWithCode(1), "\nbepfld: bepsim: dimensions 2.\n");
+        BepField e = f;
+        e(1) = ModeArray();
+        EXPECT_EXIT(e.bepsim(), ::testing::ExitedWithCode(1), "\nbepfld: bepsim: no modes in segment 1.\n");
+        BepField o = f;
+        o.s.hz(1) = o.s.hz(0) - 0.5;
+        EXPECT_EXIT(o.bepsim(), ::testing::ExitedWithCode(1), "\nstructure: SegWgStruct: consistency, hz: order.\n");
     }
 }
 

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bep/fbmode.h"
@@ -227,3 +229,37 @@ TEST(FBModeLimits, PermittivityProfileGivesTheSameModes)
 }
 
 }  // namespace
+
+// A mode that fbmsolve has not filled has no period to fold into: its evaluations and
+// scripts end the program with the unit's message, and nothing is written.
+TEST(FBModeLimitsDeathTest, UnsolvedModeIsRefused)
+{
+    ScopedTempDir tmp;
+    const FBMode m;
+    struct Case {
+        std::function<void()> call;
+        const char* op;
+    };
+    const Case cases[] = {
+        {[&] { m.wrap(1.0); }, "wrap"},
+        {[&] { m.field(EY, 0.0, 0.5); }, "field"},
+        {[&] { m.fbmprof(EY, 0.0, 0.5); }, "wrap"},
+        {[&] { m.field(EY, Interval(-1, 1), 3, Interval(0, 1), 3); }, "field"},
+        {[&] { m.plot(EY, MOD, -1, 1, 0, 2, 5, 5, '0', '1'); }, "plot"},
+        {[&] { m.viewer(-1, 1, 0, 2, 5, 5, '0', '1'); }, "plot"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EXIT(c.call(), ::testing::ExitedWithCode(1), std::string("\nfbmode: ") + c.op + ": no solved period\\.\n");
+    EXPECT_FALSE(fileexists("plmEy01I.m"));
+    EXPECT_FALSE(fileexists("fld01A.m"));
+}
+
+// A period whose boundaries are out of order is refused before anything is solved.
+TEST(FBModeLimitsDeathTest, BoundariesOutOfOrderAreRefused)
+{
+    SegWgStruct st = period(film(0.3, 1.55), film(0.5, 1.55), 0.2, 0.3);
+    std::swap(st.hz(1), st.hz(2));
+    FBModeArray ma;
+    EXPECT_EXIT(fbmsolve(st, TE, Interval(-2.0, 2.5), FBNUMMXMIN, ma, 1), ::testing::ExitedWithCode(1),
+                "\nstructure: SegWgStruct: consistency, hz: order\\.\n");
+}

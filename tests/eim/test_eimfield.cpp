@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -291,9 +292,40 @@ TEST(EimFieldSolve, Refusals)
     const Waveguide gap = slab({0.0, 0.1}, {-20.0, 1.0, -20.0}, LAMBDA, 1);
     EXPECT_EXIT(EimField(chain({gap, film(2.0, 0.4, 1)}, {0.0}), TE, LAMBDA).solve(0), ExitedWithCode(1),
                 "\neim: evanescent first segment\\.\n");
-    // A position that is no number fails the interface check instead of passing it.
+    // A position that is no number, or boundaries out of order (a segment of negative
+    // length, which would be solved as a section of the absolute length), are refused
+    // before the solve.
     const SegWgStruct nanpos = chain({film(2.0, 0.4), film(1.8, 0.3), film(2.0, 0.4)}, {0.0, std::nan("")});
-    EXPECT_EXIT(EimField(nanpos, TE, LAMBDA).solve(0), ExitedWithCode(1), "\neim: accuracy\\.\n");
+    EXPECT_EXIT(EimField(nanpos, TE, LAMBDA).solve(0), ExitedWithCode(1),
+                "\nstructure: SegWgStruct: consistency, hz: not finite\\.\n");
+    const SegWgStruct reversed = chain({film(2.0, 0.4), film(1.8, 0.3), film(2.0, 0.4)}, {1.3, 0.0});
+    EXPECT_EXIT(EimField(reversed, TE, LAMBDA).solve(0), ExitedWithCode(1),
+                "\nstructure: SegWgStruct: consistency, hz: order\\.\n");
+}
+
+// Before solve() there is no field to evaluate: every evaluation and script ends the
+// program with the unit's message and writes nothing.
+TEST(EimFieldSolve, UnsolvedFieldIsRefused)
+{
+    ScopedTempDir tmp;
+    const EimField f(chain({film(2.0, 0.4), film(1.8, 0.3), film(2.0, 0.4)}, {0.0, 1.3}), TE, LAMBDA);
+    struct Case {
+        std::function<void()> call;
+        const char* op;
+    };
+    EimField g = f;
+    const Case cases[] = {
+        {[&] { f.field(EY, 0.1, 0.2); }, "field"},
+        {[&] { f.field(HX, Interval(-1, 1), 5, Interval(-1, 1), 5); }, "field"},
+        {[&] { g.adjustphase(0.3); }, "adjustphase"},
+        {[&] { g.adjustphase(-1, 1, -1, 1, 4, 4); }, "adjustphase"},
+        {[&] { f.plot(EY, MOD, -1, 1.5, -2, 4, 21, 31, '0', '1'); }, "plot"},
+        {[&] { f.viewer(-1, 1.5, -2, 4, 11, 13, '0', '1'); }, "viewer"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EXIT(c.call(), ExitedWithCode(1), std::string("\neim: ") + c.op + ": field not solved, call solve\\(\\) first\\.\n");
+    EXPECT_FALSE(fileexists("plmEy01I.m"));
+    EXPECT_FALSE(fileexists("fld01A.m"));
 }
 
 TEST(EimFieldSolve, PermittivitiesAreTakenAsGiven)

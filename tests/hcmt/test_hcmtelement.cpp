@@ -316,6 +316,8 @@ TEST(HcmtAmplitude, AmplitudeFiles)
                    "  |.|: (1000) >> aMHB00m.xyf\n");
     EXPECT_TRUE(nonemptyfile("aMHB00i.xyf"));
     EXPECT_EXIT(e.amp2file(MOD, Interval(0, 1), 0, '0', '0'), ExitedWithCode(1), "\ncmt: amp2file: np <= 0.\n");
+    EXPECT_EXIT(e.amp2file(MOD, Interval(0, 1), 2000000000, '0', '0'), ExitedWithCode(1),
+                "\ncmt: amp2file: 2000000000 points, more than the limit of 10000000.\n");
 }
 
 TEST(HcmtListing, Info)

@@ -72,6 +72,11 @@ TEST(HcmtEvaluation, FieldAndGrid)
     EXPECT_EQ(one(0, 0).im, f.field(EY, -0.5, 1.0).im);
     EXPECT_EXIT(f.field(EY, Interval(0, 1), 0, Interval(0, 1), 3), ExitedWithCode(1),
                 "\ncmt: HcmtField: field: npx, npz.\n");
+    EXPECT_EXIT(f.field(EY, Interval(0, 1), 100000, Interval(0, 1), 100000), ExitedWithCode(1),
+                "\ncmt: HcmtField: field: 100000 x 100000 points, more than the limit of 10000000.\n");
+    HcmtField h = f;
+    EXPECT_EXIT(h.adjustphase(0, 1, 0, 1, 1000000000, 1000000000), ExitedWithCode(1),
+                "\ncmt: HcmtField: adjustphase: 1000000001 x 1000000001 points, more than the limit of 10000000.\n");
     EXPECT_EXIT(f.field(SZ, 0.0, 1.0), ExitedWithCode(1), "fcomp2fkcp: cp");
 }
 

@@ -227,6 +227,28 @@ TEST_F(FieldPlotFrame, BadArgumentsAreRefusedBeforeAnyFile)
         {[&] { mlout_fieldfplot(s, EY, 2, 2, 0, 10, 9, 11, '0', '1'); }, "fplot: empty window", "plfEy01F.m"},
         {[&] { mlout_fieldmovie(s, EY, -2, 2, 10, 0, 9, 11, 5, '0', '1'); }, "movie: empty window", "anEy01M.m"},
         {[&] { mlout_fieldviewer(s, -2, 2, 0, 10, 9, 0, '0', '1'); }, "discretized field: npx, npz", "fld01A.m"},
+        // Meshes beyond what can be held and written: a product that would wrap an int,
+        // and one that fits an int but not the limit.
+        {[&] { mlout_fieldplot(s, EY, MOD, -2, 2, 0, 10, 100000, 100000, '0', '1'); },
+         "plot: 100000 x 100000 points, more than the limit of 10000000", "plmEy01I.m"},
+        {[&] { mlout_fieldviewer(s, -2, 2, 0, 10, 1000000000, 2, '0', '1'); },
+         "viewer: 1000000000 x 2 points, more than the limit of 10000000", "fld01A.m"},
+        {[&] { mlout_fieldmovie(s, EY, -2, 2, 0, 10, 5000, 2001, 5, '0', '1'); },
+         "movie: 5000 x 2001 points, more than the limit of 10000000", "anEy01M.m"},
+        // Movies without frames, codes outside their enumerations.
+        {[&] { mlout_fieldmovie(s, EY, -2, 2, 0, 10, 9, 11, 0, '0', '1'); }, "movie: ntfr < 1, no frames", "anEy01M.m"},
+        {[&] { mlout_fieldfmovie(s, EY, -2, 2, 0, 10, 9, 11, -2, '0', '1'); }, "fmovie: ntfr < 1, no frames",
+         "faEy01M.m"},
+        {[&] { mlout_fieldmovie(s, static_cast<Fcomp>(20), -2, 2, 0, 10, 9, 11, 5, '0', '1'); },
+         "movie: field component code 20 out of range", "anEy01M.m"},
+        {[&] { mlout_fieldphasemap(s, static_cast<Fcomp>(-1), -2, 2, 0, 10, 9, 11, '0', '1'); },
+         "phasemap: field component code -1 out of range", "plpEy01I.m"},
+        {[&] { mlout_fieldfplot(s, static_cast<Fcomp>(15), -2, 2, 0, 10, 9, 11, '0', '1'); },
+         "fplot: field component code 15 out of range", "plfEy01F.m"},
+        {[&] { mlout_fieldplot(s, EY, static_cast<Afo>(9), -2, 2, 0, 10, 9, 11, '0', '1'); },
+         "plot: field quantity code 9 out of range", "pl*Ey01I.m"},
+        {[&] { mlout_fieldplot(s, static_cast<FSid>(8), -2, 2, 0, 10, 9, 11, '0', '1'); },
+         "plot: field quantity code 8 out of range", "plmW01I.m"},
     };
     for (const Case& c : cases) {
         EXPECT_EXIT(c.write(), ::testing::ExitedWithCode(1), std::string("\ntestunit: ") + c.msg + "\\.\n");

@@ -271,6 +271,20 @@ TEST(MatrixDeathTest, BlockChecksInOrder)
     EXPECT_EXIT(Cmatrix(tenij(2, 3), tenij(3, 2)), ExitedWithCode(1), "Cmatrix\\(Dmatrix, Dmatrix\\): dimensions");
 }
 
+// The element count is an int: sizes whose product leaves its range end the program
+// before anything is allocated, instead of wrapping to a small or negative count that is
+// then overrun.
+TEST(MatrixDeathTest, SizeBeyondTheIntRange)
+{
+    const char* m = "matrix: Cmatrix: rows x columns beyond the int range \\(2147483647 elements\\)\\.";
+    EXPECT_EXIT(Cmatrix(100000, 100000), ExitedWithCode(1), m);  // wraps to a positive count
+    EXPECT_EXIT(Cmatrix(1000000000, 3), ExitedWithCode(1), m);   // wraps to a negative one
+    EXPECT_EXIT(Dmatrix(65536, 32768), ExitedWithCode(1), "matrix: Dmatrix: rows x columns beyond the int range");
+    const Imatrix edge(46340, 0);  // 0 elements: allowed
+    EXPECT_EQ(edge.dim, 0);
+    EXPECT_EXIT(Darray3(2000, 2000, 1000), ExitedWithCode(1), "matrix: Darray3: size beyond the int range");
+}
+
 TEST(Array3, LayoutAndCopies)
 {
     Carray3 a(2, 3, 4);

@@ -131,6 +131,11 @@ TEST(BundleDeathTest, RefusedSetUps)
                 ::testing::ExitedWithCode(1), "ky_max = [0-9.]+ /mum\n\nbundle: Bundle::Bundle\\(\\): unphysical spectral range\\.");
     EXPECT_EXIT(Bundle(c, LEFT, TE, 0, 0.0, 4.0, 0, 0, 10, 0.0, w, 3, w, 3),
                 ::testing::ExitedWithCode(1), bmsg("Bundle::Bundle(): unphysical spectral range"));
+    // A truncation level of 1 or more leaves no spectrum (every weight 0).
+    for (double dtlev : {1.0, 1.5, std::nan("")})
+        EXPECT_EXIT(Bundle(c, LEFT, TE, 0, 0.0, 4.0, 0, 0, 10, dtlev, w, 3, w, 3), ::testing::ExitedWithCode(1),
+                    bmsg("Bundle::Bundle(): dtlev outside (0, 1)"))
+            << dtlev;
     Bundle b = straightbundle(0.0, 4.0, 6, 0.01);
     EXPECT_EXIT(b.solve(1, 0.1, 0.1), ::testing::ExitedWithCode(1), bmsg("Nky too small"));
 }
@@ -290,25 +295,30 @@ TEST(Bundle, ViewsReceiveTheMembersField)
 // thread in member order: the sums and the log are those of one thread, bit for bit.
 TEST(Bundle, ViewSumsDoNotDependOnTheThreadCount)
 {
-    std::string log[2];
-    View w[2];
-    for (int r = 0; r < 2; ++r) {
+    // 10^5 threads would exceed what a process can start: the count is capped at
+    // BUNDLE_MAXTHREADS, with the same sums.
+    const int nthr[3] = {1, 4, 100000};
+    std::string log[3];
+    View w[3];
+    for (int r = 0; r < 3; ++r) {
         Bundle b = straightbundle(10.0, 4.0, 7, 0.01, 2);
-        b.nthr = r == 0 ? 1 : 4;
+        b.nthr = nthr[r];
         b.VA.add(View(XY, b.str, -1.5, 1.5, 25, -6.0, 6.0, 41, 0.3, 'x', '0'));
         testing::internal::CaptureStderr();
         b.solve(1, 0.1, 0.1);
         log[r] = testing::internal::GetCapturedStderr();
         w[r] = b.VA(0);
     }
-    EXPECT_EQ(log[1], log[0]);
-    for (Fcomp cp : {EX, EY, EZ, HX, HY, HZ}) {
-        const Cmatrix &a = *w[0].comp(cp), &b = *w[1].comp(cp);
-        ASSERT_EQ(a.r * a.c, 25 * 41);
-        int same = 0;
-        for (int i = 0; i < a.r; ++i)
-            for (int k = 0; k < a.c; ++k) same += (a(i, k).re == b(i, k).re && a(i, k).im == b(i, k).im);
-        EXPECT_EQ(same, a.r * a.c) << cpchr(cp);
+    for (int r = 1; r < 3; ++r) {
+        EXPECT_EQ(log[r], log[0]);
+        for (Fcomp cp : {EX, EY, EZ, HX, HY, HZ}) {
+            const Cmatrix &a = *w[0].comp(cp), &b = *w[r].comp(cp);
+            ASSERT_EQ(a.r * a.c, 25 * 41);
+            int same = 0;
+            for (int i = 0; i < a.r; ++i)
+                for (int k = 0; k < a.c; ++k) same += (a(i, k).re == b(i, k).re && a(i, k).im == b(i, k).im);
+            EXPECT_EQ(same, a.r * a.c) << cpchr(cp) << " with " << nthr[r] << " threads";
+        }
     }
     EXPECT_GT(w[0].ey.max(), 0.0);
 }
@@ -396,6 +406,13 @@ TEST(ViewDeathTest, WritersNameTheirFilesAndRefuseBadComponents)
     EXPECT_EXIT(v.movie(ER, 10), ::testing::ExitedWithCode(1), bmsg("View::movie: cp"));
     EXPECT_FALSE(fileexists("xzanEra1M.m"));
     EXPECT_EXIT(v.plot(static_cast<FSid>(7)), ::testing::ExitedWithCode(1), bmsg("plot, FSid?"));
+    // Quantity codes out of range and movies without frames write nothing either.
+    EXPECT_EXIT(v.plot(EY, static_cast<Afo>(5)), ::testing::ExitedWithCode(1), bmsg("View::plot: foa"));
+    EXPECT_FALSE(fileexists("xzpl*Eya1I.m"));
+    for (int ntfr : {0, -3}) {
+        EXPECT_EXIT(v.movie(EY, ntfr), ::testing::ExitedWithCode(1), bmsg("View::movie: ntfr < 1, no frames"));
+        EXPECT_FALSE(fileexists("xzanEya1M.m"));
+    }
     // A script that cannot be opened ends the program with its name.
     ASSERT_EQ(mkdir("xzplfEya1I.m", 0755), 0);
     EXPECT_EXIT(v.plot(EY, ORG), ::testing::ExitedWithCode(1), bmsg("View::plot: cannot open xzplfEya1I.m"));

@@ -76,6 +76,16 @@ TEST(QuepFieldBordersDeathTest, InvalidBordersAndOrders)
     // The bidirectional unit's own message, naming its port.
     EXPECT_EXIT(q.input(BOTTOM, Complex(1.0), 3), ::testing::ExitedWithCode(1),
                 "bepfld: input: order, SBLEFT\\.");
+    // A beam without width has no unit-power amplitude (it would give P_in = NaN).
+    for (double w : {0.0, -0.5, std::nan("")}) {
+        const Gaussianbeam gb(TE, w, 0.0, 0.0, 1.0, 1.0);
+        EXPECT_EXIT(q.input(LEFT, gb, Complex(1.0)), ::testing::ExitedWithCode(1),
+                    msg("input: Gaussian beam width not positive"))
+            << w;
+        EXPECT_EXIT(q.h.input(SBLEFT, gb, Complex(1.0)), ::testing::ExitedWithCode(1),
+                    msg("input: Gaussian beam width not positive", "bepfld"))
+            << w;
+    }
 }
 
 TEST(QuepFieldBorders, InspectListsTheFourBordersInOrder)

@@ -206,6 +206,14 @@ TEST(QuepFieldEvaluationDeathTest, RefusedCalls)
                 ::testing::ExitedWithCode(1), msg("discretized field: npx, npz"));
     EXPECT_EXIT(q.field(EY, 0.0, 0.0, 1.0, 1.0, 1), ::testing::ExitedWithCode(1),
                 msg("discretized field: np"));
+    // Counts beyond what can be held and evaluated end the program before any work.
+    EXPECT_EXIT(q.field(EY, Interval(0.0, 1.0), 100000, Interval(0.0, 1.0), 100000), ::testing::ExitedWithCode(1),
+                msg("discretized field: 100000 x 100000 points, more than the limit of 10000000"));
+    EXPECT_EXIT(q.field(EY, MOD, 0.0, 0.0, 1.0, 1.0, 20000000), ::testing::ExitedWithCode(1),
+                msg("discretized field: 20000000 points, more than the limit of 10000000"));
+    QuepField p = q;
+    EXPECT_EXIT(p.adjustphase(EY, 1000000000, 1000000000), ::testing::ExitedWithCode(1),
+                msg("adjustphase: 1000000001 x 1000000001 points, more than the limit of 10000000"));
     EXPECT_EXIT(q.lfs(static_cast<FSid>(-1), 0.0, 0.0), ::testing::ExitedWithCode(1),
                 msg("lfs, FSid?"));
     QuepField v = vecrossing();

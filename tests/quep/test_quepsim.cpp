@@ -284,6 +284,19 @@ TEST(QuepSolver, PowerBalanceBoundsAreStrict)
     EXPECT_EQ(quepbalance(INFINITY, INFINITY, 0.1), 0);
 }
 
+// quepsim() has no power test to reject a solution: one that is not a number (here from
+// an input that is not one) ends the program instead of passing for a field.
+TEST(QuepSolverDeathTest, NonFiniteSolutionEndsTheProgram)
+{
+    QuepField q(queptest::straight(), TE, W, 4, W, 4, 1);
+    q.input(LEFT, Complex(std::nan(""), 0.0), 0);
+    EXPECT_EXIT(q.quepsim(), ::testing::ExitedWithCode(1), msg("quepsim: solution not finite (singular block system)"));
+    // The trial forms reject it and return.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(q.quepsim(0.1), 0);
+    EXPECT_TRUE(has(testing::internal::GetCapturedStderr(), " not finite.\nP_in=nan"));
+}
+
 TEST(QuepSolverDeathTest, TooFewSegments)
 {
     QuepField q;
@@ -337,6 +350,25 @@ TEST(QuepSolverTrials, WindowsOfTheTrials)
     testing::internal::CaptureStderr();
     EXPECT_EQ(q.quepsim_s(3, 0.1, 0.1), 1);
     EXPECT_TRUE(endswith(testing::internal::GetCapturedStderr(), "Acc(0).\n"));
+}
+
+// The shifts alternate outward and inward with growing size; the tenth trial would
+// shrink the windows of inner() onto the guide. The trials end there and return 0, the
+// last rejected solution in place on the windows of the ninth (shifted outward by five
+// tenths of their lengths).
+TEST(QuepSolverTrials, TrialsEndBeforeTheWindowsReachTheStructure)
+{
+    QuepField q(inner(), TE, Interval(0.0, 10.0), 4, Interval(0.0, 20.0), 4, 1);
+    q.input(LEFT, Complex(1.0), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(q.quepsim_s(12, 0.0, 0.1), 0);
+    const std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(has(out, "Rej(9).\nx in (4.75, 5.25), z in (9, 11)\nwindows reach the structure: no further trial.\n"))
+        << out;
+    EXPECT_FALSE(has(out, "Rej(10)")) << out;
+    EXPECT_DOUBLE_EQ(q.cwx.x0, -5.0);
+    EXPECT_DOUBLE_EQ(q.cwz.x1, 30.0);
+    EXPECT_GT(q.Pout(RIGHT), 0.5);
 }
 
 TEST(QuepSolverTrials, VectorialRetryKeepsTheModeCounts)

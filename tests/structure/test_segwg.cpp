@@ -128,6 +128,43 @@ TEST(SegWgStruct, SpecialAndConsistency)
     EXPECT_EXIT(b.consistency(), ExitedWithCode(1), msg("Waveguide: consistency, n: magnitude"));
 }
 
+// The z-boundaries are tested after the slabs: out of order (a segment of negative
+// length), not finite or of the wrong count, the structure ends the program, in
+// consistency() and in every operation that starts with it.
+TEST(SegWgStruct, BoundariesOrderedAndFinite)
+{
+    SegWgStruct e = sample();
+    e.hz(1) = e.hz(0);  // an empty segment is a structure all the same
+    e.consistency();
+    e.checkboundaries();
+
+    struct Case {
+        const char* what;
+        std::function<void(SegWgStruct&)> spoil;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"reversed pair", [](SegWgStruct& s) { std::swap(s.hz(1), s.hz(2)); }, "SegWgStruct: consistency, hz: order"},
+        {"last below first", [](SegWgStruct& s) { s.hz(2) = -1.0; }, "SegWgStruct: consistency, hz: order"},
+        {"NaN", [](SegWgStruct& s) { s.hz(1) = std::nan(""); }, "SegWgStruct: consistency, hz: not finite"},
+        {"infinite", [](SegWgStruct& s) { s.hz(2) = HUGE_VAL; }, "SegWgStruct: consistency, hz: not finite"},
+        {"one short", [](SegWgStruct& s) { s.hz = dv({0.0, 1.5}); }, "SegWgStruct: consistency, hz: #elements"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SegWgStruct s = sample();
+        c.spoil(s);
+        EXPECT_EXIT(s.checkboundaries(), ExitedWithCode(1), msg(c.message));
+        EXPECT_EXIT(s.consistency(), ExitedWithCode(1), msg(c.message));
+        EXPECT_EXIT(s.rotate(), ExitedWithCode(1), msg(c.message));
+    }
+    // A bad slab is named before the boundaries.
+    SegWgStruct b = sample();
+    b.hz(2) = -1.0;
+    b(1).n(0) = 0.5;
+    EXPECT_EXIT(b.consistency(), ExitedWithCode(1), msg("Waveguide: consistency, n: magnitude"));
+}
+
 TEST(SegWgStruct, OptimizeKeepsUpperProfile)
 {
     // Segments 1 and 2 agree within 1e-7: segment 1 goes, boundary hz[1] with it, and
