@@ -145,10 +145,10 @@ public:
     double endens(double x, double z) const;
 
     // ------------------------------------------------------------ plot scripts
-    // The scripts of the quadridirectional field whose horizontal part is this field
-    // and whose vertical part is empty (bep/bepplot.cpp, quep/quepfld.h): image of the
-    // quantity foa of cp, lit surface, phase map, energy density image, the movies of
-    // the principal component and the viewer.
+    // The scripts of the common x-z field plot frame (matlab/fieldplot.h), the same as
+    // those of a quadridirectional field whose horizontal part is this field and whose
+    // vertical part is empty: image of the quantity foa of cp, lit surface, phase map,
+    // energy density image, the movies of the principal component and the viewer.
     void plot(Fcomp cp, Afo foa, double xbeg, double xend, double zbeg, double zend, int npx, int npz,
               char ext0, char ext1) const;
     void fplot(Fcomp cp, double xbeg, double xend, double zbeg, double zend, int npx, int npz, char ext0,

@@ -11,9 +11,12 @@
 #include <string>
 
 #include "matlab/matlvis.h"
+#include "matlab/mldetail.h"
 #include "numerics/error.h"
 #include "numerics/meshsample.h"
 #include "numerics/physconst.h"
+
+using mldetail::FieldSections;
 
 namespace {
 
@@ -25,9 +28,12 @@ namespace {
     fatalexit("\n%s.\n", msg.c_str());
 }
 
-// Tests the mesh and the window before anything is printed or written.
-void checkwindow(const FieldPlotSource& src, const char* fn, const char* meshmsg, double xbeg, double xend,
-                 double zbeg, double zend, int npx, int npz)
+// What a writer takes from the source besides the mesh evaluation.
+enum Needs { NEEDMESH = 1, NEEDLINE = 2, NEEDLFS = 4 };
+
+// Tests the mesh, the window and the source before anything is printed or written.
+void checkwindow(const FieldPlotSource& src, const char* fn, const char* meshmsg, int needs, double xbeg,
+                 double xend, double zbeg, double zend, int npx, int npz)
 {
     if (npx < 2 || npz < 2) fail(src, meshmsg);
     const std::string lm = meshlimit(fn, npx, npz);
@@ -35,6 +41,12 @@ void checkwindow(const FieldPlotSource& src, const char* fn, const char* meshmsg
     // A reversed window would be reordered by the mesh evaluation and drawn mirrored;
     // an empty one has no mesh step.
     if (!(xbeg < xend) || !(zbeg < zend)) fail(src, std::string(fn) + ": empty window");
+    const char* missing = !src.st                            ? "structure"
+                          : ((needs & NEEDMESH) && !src.mesh) ? "mesh"
+                          : ((needs & NEEDLINE) && !src.line) ? "line"
+                          : ((needs & NEEDLFS) && !src.lfs)   ? "lfs"
+                                                              : nullptr;
+    if (missing) fail(src, std::string(fn) + ": field source without " + missing);
 }
 
 const char* const MESHMSG = "discretized field: npx, npz";
@@ -79,10 +91,27 @@ FILE* openframe(const FieldPlotSource& src, const char* fn, char* name, const ch
     return dat;
 }
 
-Cmatrix meshvalues(const FieldPlotSource& src, Fcomp cp, double xbeg, double xend, double zbeg, double zend,
-                   int npx, int npz)
+// The source's values of cp on the mesh; any other count than npx x npz would be read
+// out of bounds or leave points unwritten.
+Cmatrix meshvalues(const FieldPlotSource& src, const char* fn, Fcomp cp, double xbeg, double xend, double zbeg,
+                   double zend, int npx, int npz)
 {
-    return src.mesh(cp, Interval(xbeg, xend), npx, Interval(zbeg, zend), npz);
+    Cmatrix m = src.mesh(cp, Interval(xbeg, xend), npx, Interval(zbeg, zend), npz);
+    if (m.r != npx || m.c != npz)
+        fail(src, std::string(fn) + ": field source gave " + std::to_string(m.r) + " x " + std::to_string(m.c) +
+                      " values for the " + std::to_string(npx) + " x " + std::to_string(npz) + " mesh");
+    return m;
+}
+
+// The source's np values of cp along the section from (x0, z0) to (x1, z1).
+Cvector linevalues(const FieldPlotSource& src, const char* fn, Fcomp cp, double x0, double z0, double x1,
+                   double z1, int np)
+{
+    Cvector v = src.line(cp, x0, z0, x1, z1, np);
+    if (v.nel != np)
+        fail(src, std::string(fn) + ": field source gave " + std::to_string(v.nel) + " values for a line of " +
+                      std::to_string(np));
+    return v;
 }
 
 }  // namespace
@@ -114,8 +143,8 @@ void mlout_movietimes(double lambda, int ntfr, double& T, double& dt, double& om
     om = OMEGA_FS_TIMES_LAMBDA / lambda;
 }
 
-FieldSections mlout_fieldsections(const SegWgStruct& s, double xbeg, double xend, double zbeg, double zend,
-                                  int npx, int npz)
+FieldSections mldetail::fieldsections(const SegWgStruct& s, double xbeg, double xend, double zbeg, double zend,
+                                     int npx, int npz)
 {
     const Circuit c = s.circuit();
     const int nx = c.nx;
@@ -189,8 +218,8 @@ FieldSections mlout_fieldsections(const SegWgStruct& s, double xbeg, double xend
     return b;
 }
 
-Dmatrix mlout_fieldindexmap(const SegWgStruct& s, double xbeg, double xend, double zbeg, double zend,
-                            int npx, int npz)
+Dmatrix mldetail::fieldindexmap(const SegWgStruct& s, double xbeg, double xend, double zbeg, double zend,
+                                int npx, int npz)
 {
     Dmatrix n(npx, npz);
     const double dx = (xend - xbeg) / (npx - 1);
@@ -212,14 +241,14 @@ Dmatrix mlout_fieldindexmap(const SegWgStruct& s, double xbeg, double xend, doub
 void mlout_fieldplot(const FieldPlotSource& src, Fcomp cp, Afo foa, double xbeg, double xend, double zbeg,
                      double zend, int npx, int npz, char ext0, char ext1)
 {
-    checkwindow(src, "plot", MESHMSG, xbeg, xend, zbeg, zend, npx, npz);
+    checkwindow(src, "plot", MESHMSG, NEEDMESH, xbeg, xend, zbeg, zend, npx, npz);
     checkcomp(src, "plot", cp);
     checkquantity(src, "plot", foa);
     Name n;
     std::snprintf(n.buf, sizeof n.buf, "pl%c%c%c%c%cI.m", afochr(foa), fldchr(cp), cpchr(cp), ext0, ext1);
     std::fprintf(stderr, "plot([%g, %g] x [%g, %g]) >> %s\n", xbeg, xend, zbeg, zend, n.buf);
     FILE* dat = openframe(src, "plot", n.buf, "Interference field", true, xbeg, xend, zbeg, zend, npx, npz);
-    mlout_fld(dat, npx, npz, cp, realize(meshvalues(src, cp, xbeg, xend, zbeg, zend, npx, npz), foa));
+    mlout_fld(dat, npx, npz, cp, realize(meshvalues(src, "plot", cp, xbeg, xend, zbeg, zend, npx, npz), foa));
     mlout_fieldstem(n.buf);
     char desc[16];
     afocpdesc(foa, cp, desc);
@@ -237,12 +266,12 @@ void mlout_fieldplot(const FieldPlotSource& src, Fcomp cp, Afo foa, double xbeg,
 void mlout_fieldphasemap(const FieldPlotSource& src, Fcomp cp, double xbeg, double xend, double zbeg,
                          double zend, int npx, int npz, char ext0, char ext1)
 {
-    checkwindow(src, "phasemap", MESHMSG, xbeg, xend, zbeg, zend, npx, npz);
+    checkwindow(src, "phasemap", MESHMSG, NEEDMESH, xbeg, xend, zbeg, zend, npx, npz);
     checkcomp(src, "phasemap", cp);
     Name n = compname("plp", cp, ext0, ext1, 'I');
     std::fprintf(stderr, "phasemap([%g, %g] x [%g, %g]) >> %s\n", xbeg, xend, zbeg, zend, n.buf);
     FILE* dat = openframe(src, "phasemap", n.buf, "Phasemap", true, xbeg, xend, zbeg, zend, npx, npz);
-    mlout_fld(dat, npx, npz, cp, meshvalues(src, cp, xbeg, xend, zbeg, zend, npx, npz).arg());
+    mlout_fld(dat, npx, npz, cp, meshvalues(src, "phasemap", cp, xbeg, xend, zbeg, zend, npx, npz).arg());
     mlout_fieldstem(n.buf);
     char desc[16];
     std::snprintf(desc, sizeof desc, "arg %c%c", fldchr(cp), cpchr(cp));
@@ -255,7 +284,7 @@ void mlout_fieldphasemap(const FieldPlotSource& src, Fcomp cp, double xbeg, doub
 void mlout_fieldplot(const FieldPlotSource& src, FSid id, double xbeg, double xend, double zbeg,
                      double zend, int npx, int npz, char ext0, char ext1)
 {
-    checkwindow(src, "plot", "plot, lfs: npx, npz", xbeg, xend, zbeg, zend, npx, npz);
+    checkwindow(src, "plot", "plot, lfs: npx, npz", NEEDLFS, xbeg, xend, zbeg, zend, npx, npz);
     if (id < mE || id > mW) fail(src, "plot: field quantity code " + std::to_string(id) + " out of range");
     Name n;
     std::snprintf(n.buf, sizeof n.buf, "pl%c%c%c%cI.m", mqchr(id), idchr(id), ext0, ext1);
@@ -277,17 +306,18 @@ void mlout_fieldplot(const FieldPlotSource& src, FSid id, double xbeg, double xe
 void mlout_fieldfplot(const FieldPlotSource& src, Fcomp cp, double xbeg, double xend, double zbeg,
                       double zend, int npx, int npz, char ext0, char ext1)
 {
-    checkwindow(src, "fplot", MESHMSG, xbeg, xend, zbeg, zend, npx, npz);
+    checkwindow(src, "fplot", MESHMSG, NEEDMESH | NEEDLINE, xbeg, xend, zbeg, zend, npx, npz);
     checkcomp(src, "fplot", cp);
     Name n = compname("plf", cp, ext0, ext1, 'F');
     std::fprintf(stderr, "fplot([%g, %g] x [%g, %g]) >> %s\n", xbeg, xend, zbeg, zend, n.buf);
     FILE* dat = openframe(src, "fplot", n.buf, "Interference field", false, xbeg, xend, zbeg, zend, npx, npz);
-    mlout_fld(dat, npx, npz, cp, realize(meshvalues(src, cp, xbeg, xend, zbeg, zend, npx, npz), ORG));
+    mlout_fld(dat, npx, npz, cp, realize(meshvalues(src, "fplot", cp, xbeg, xend, zbeg, zend, npx, npz), ORG));
 
-    const FieldSections b = mlout_fieldsections(*src.st, xbeg, xend, zbeg, zend, npx, npz);
+    const FieldSections b = mldetail::fieldsections(*src.st, xbeg, xend, zbeg, zend, npx, npz);
     Dvector bf(b.nsamples);
     for (int k = 0; k < b.count(); ++k) {
-        const Dvector f = realize(src.line(cp, b.x0(k), b.z0(k), b.x1(k), b.z1(k), b.np(k)), ORG);
+        const Dvector f =
+            realize(linevalues(src, "fplot", cp, b.x0(k), b.z0(k), b.x1(k), b.z1(k), b.np(k)), ORG);
         for (int s = 0; s < b.np(k); ++s) bf(b.si(k) + s) = f(s);
     }
     mlout_bddata(dat, cp, b.count(), b.si, b.np, bf, b.x0, b.z0, b.x1, b.z1);
@@ -302,10 +332,10 @@ void mlout_fieldfplot(const FieldPlotSource& src, Fcomp cp, double xbeg, double 
 namespace {
 
 // The real and imaginary parts of the movie frames and the largest modulus.
-double moviedata(FILE* dat, const FieldPlotSource& src, Fcomp cp, double xbeg, double xend, double zbeg,
-                 double zend, int npx, int npz)
+double moviedata(FILE* dat, const FieldPlotSource& src, const char* fn, Fcomp cp, double xbeg, double xend,
+                 double zbeg, double zend, int npx, int npz)
 {
-    const Cmatrix f = meshvalues(src, cp, xbeg, xend, zbeg, zend, npx, npz);
+    const Cmatrix f = meshvalues(src, fn, cp, xbeg, xend, zbeg, zend, npx, npz);
     const double famp = f.max();
     mlout_fld(dat, npx, npz, cp, f.re());
     mlout_fldtore(dat, cp);
@@ -319,7 +349,7 @@ double moviedata(FILE* dat, const FieldPlotSource& src, Fcomp cp, double xbeg, d
 void mlout_fieldmovie(const FieldPlotSource& src, Fcomp cp, double xbeg, double xend, double zbeg,
                       double zend, int npx, int npz, int ntfr, char ext0, char ext1)
 {
-    checkwindow(src, "movie", MESHMSG, xbeg, xend, zbeg, zend, npx, npz);
+    checkwindow(src, "movie", MESHMSG, NEEDMESH, xbeg, xend, zbeg, zend, npx, npz);
     checkcomp(src, "movie", cp);
     checkframes(src, "movie", ntfr);
     double T, dt, om;
@@ -329,7 +359,7 @@ void mlout_fieldmovie(const FieldPlotSource& src, Fcomp cp, double xbeg, double 
                  zend, T, dt, n.buf);
     FILE* dat = openframe(src, "movie", n.buf, "Interference animation", true, xbeg, xend, zbeg, zend, npx,
                           npz);
-    const double famp = moviedata(dat, src, cp, xbeg, xend, zbeg, zend, npx, npz);
+    const double famp = moviedata(dat, src, "movie", cp, xbeg, xend, zbeg, zend, npx, npz);
     mlout_fieldstem(n.buf);
     char desc[16];
     afocpdesc(ORG, cp, desc);
@@ -340,7 +370,7 @@ void mlout_fieldmovie(const FieldPlotSource& src, Fcomp cp, double xbeg, double 
 void mlout_fieldfmovie(const FieldPlotSource& src, Fcomp cp, double xbeg, double xend, double zbeg,
                        double zend, int npx, int npz, int ntfr, char ext0, char ext1)
 {
-    checkwindow(src, "fmovie", MESHMSG, xbeg, xend, zbeg, zend, npx, npz);
+    checkwindow(src, "fmovie", MESHMSG, NEEDMESH | NEEDLINE, xbeg, xend, zbeg, zend, npx, npz);
     checkcomp(src, "fmovie", cp);
     checkframes(src, "fmovie", ntfr);
     double T, dt, om;
@@ -350,12 +380,12 @@ void mlout_fieldfmovie(const FieldPlotSource& src, Fcomp cp, double xbeg, double
                  zend, T, dt, n.buf);
     FILE* dat = openframe(src, "fmovie", n.buf, "Interference animation", true, xbeg, xend, zbeg, zend, npx,
                           npz);
-    const double famp = moviedata(dat, src, cp, xbeg, xend, zbeg, zend, npx, npz);
+    const double famp = moviedata(dat, src, "fmovie", cp, xbeg, xend, zbeg, zend, npx, npz);
 
-    const FieldSections b = mlout_fieldsections(*src.st, xbeg, xend, zbeg, zend, npx, npz);
+    const FieldSections b = mldetail::fieldsections(*src.st, xbeg, xend, zbeg, zend, npx, npz);
     Cvector bf(b.nsamples);
     for (int k = 0; k < b.count(); ++k) {
-        const Cvector f = src.line(cp, b.x0(k), b.z0(k), b.x1(k), b.z1(k), b.np(k));
+        const Cvector f = linevalues(src, "fmovie", cp, b.x0(k), b.z0(k), b.x1(k), b.z1(k), b.np(k));
         for (int s = 0; s < b.np(k); ++s) bf(b.si(k) + s) = f(s);
     }
     mlout_bddata(dat, cp, b.count(), b.si, b.np, bf, b.x0, b.z0, b.x1, b.z1);
@@ -369,7 +399,7 @@ void mlout_fieldfmovie(const FieldPlotSource& src, Fcomp cp, double xbeg, double
 void mlout_fieldviewer(const FieldPlotSource& src, double xbeg, double xend, double zbeg, double zend,
                        int npx, int npz, char ext0, char ext1)
 {
-    checkwindow(src, "viewer", MESHMSG, xbeg, xend, zbeg, zend, npx, npz);
+    checkwindow(src, "viewer", MESHMSG, NEEDMESH, xbeg, xend, zbeg, zend, npx, npz);
     Name n;
     std::snprintf(n.buf, sizeof n.buf, "fld%c%cA.m", ext0, ext1);
     std::fprintf(stderr, "viewer([%g (%d) %g] x [%g (%d) %g]) >> %s\n", xbeg, npx, xend, zbeg, npz, zend, n.buf);
@@ -387,7 +417,7 @@ void mlout_fieldviewer(const FieldPlotSource& src, double xbeg, double xend, dou
         const Fcomp cp = comps[c];
         const bool computed = src.vM != 0 || (src.pol == TM ? !te[c] : te[c]);
         if (computed) {
-            const Cmatrix f = meshvalues(src, cp, xbeg, xend, zbeg, zend, npx, npz);
+            const Cmatrix f = meshvalues(src, "viewer", cp, xbeg, xend, zbeg, zend, npx, npz);
             mlout_fld(dat, npx, npz, cp, f.re());
             mlout_fldtore(dat, cp);
             mlout_fld(dat, npx, npz, cp, f.im());
@@ -399,7 +429,7 @@ void mlout_fieldviewer(const FieldPlotSource& src, double xbeg, double xend, dou
             mlout_fldtoim(dat, cp);
         }
     }
-    mlout_n(dat, npx, npz, mlout_fieldindexmap(*src.st, xbeg, xend, zbeg, zend, npx, npz));
+    mlout_n(dat, npx, npz, mldetail::fieldindexmap(*src.st, xbeg, xend, zbeg, zend, npx, npz));
     mlout_fldviewer(dat, n.buf);
     std::fclose(dat);
 }

@@ -26,8 +26,10 @@
 //   src.lfs = [this](FSid id, double x, double z) { return lfs(id, x, z); };
 //   mlout_fieldplot(src, EY, MOD, xbeg, xend, zbeg, zend, npx, npz, '0', '1');
 //
-// Only the callbacks a writer needs must be set: mesh for every writer, line for
-// fplot and fmovie, lfs for the local field strength image.
+// Only the callbacks a writer needs must be set: mesh for every writer but the local
+// field strength image, line for fplot and fmovie, lfs for the local field strength
+// image. A field with a point evaluation only gets mesh and line from
+// pointplotsource(); a field with a mesh evaluation of its own from meshplotsource().
 //
 // The mesh holds npx equidistant x values from xbeg to xend and npz equidistant z values
 // from zbeg to zend, ends included; every field matrix has npx rows and npz columns, and
@@ -40,8 +42,13 @@
 //   (all others), "<writer>: <npx> x <npz> points, more than the limit of 10000000",
 //   "<writer>: empty window", "<writer>: field component code <cp> out of range",
 //   "<writer>: field quantity code <foa or id> out of range", "<writer>: ntfr < 1, no
-//   frames"; a file that cannot be opened ends the program with "<writer>: cannot open
-//   <file name>".
+//   frames", and a source without the structure or a callback the writer needs
+//   "<writer>: field source without <structure|mesh|line|lfs>"; a file that cannot be
+//   opened ends the program with "<writer>: cannot open <file name>".
+// What the source returns is tested as well: a mesh evaluation of other than npx x npz
+// values ends the program with "<writer>: field source gave <r> x <c> values for the
+// <npx> x <npz> mesh", a line of other than np values with "<writer>: field source gave
+// <n> values for a line of <np>".
 //
 // File names (ext0, ext1 the caller's characters; an old file is overwritten):
 //   plot(cp, foa)   pl<afo><F><c><ext0><ext1>I.m   "plot([%g, %g] x [%g, %g]) >> %s\n"
@@ -54,9 +61,11 @@
 // The full name is the first comment line; the name cut before ".m" is the MATLAB
 // figure, print and function name.
 
+#include <cstdio>
 #include <functional>
 
 #include "numerics/matrix.h"
+#include "numerics/meshsample.h"
 #include "structure/gengwed.h"
 #include "structure/segwg.h"
 #include "structure/waveguide.h"
@@ -102,6 +111,29 @@ FieldPlotSource meshplotsource(const F& f, const SegWgStruct& st, Polarization p
     return src;
 }
 
+// The source of a field with the point evaluation f(cp, x, z) only, drawn on st: mesh and
+// line sample f point by point (numerics/meshsample.h), lfs stays unset. f is copied
+// into the source; what it refers to and st must outlive the writer calls.
+template <class F>
+FieldPlotSource pointplotsource(F f, const SegWgStruct& st, Polarization pol, double lambda, int vM,
+                                int linmap, void (*error)(const char*))
+{
+    FieldPlotSource src;
+    src.st = &st;
+    src.pol = pol;
+    src.lambda = lambda;
+    src.vM = vM;
+    src.linmap = linmap;
+    src.mesh = [f](Fcomp cp, Interval wx, int npx, Interval wz, int npz) {
+        return samplemesh([&](double x, double z) { return f(cp, x, z); }, wx.x0, wx.x1, npx, wz.x0, wz.x1, npz);
+    };
+    src.line = [f](Fcomp cp, double x0, double z0, double x1, double z1, int np) {
+        return sampleline([&](double x, double z) { return f(cp, x, z); }, x0, z0, x1, z1, np);
+    };
+    src.error = error;
+    return src;
+}
+
 // Image of the real quantity foa of component cp.
 void mlout_fieldplot(const FieldPlotSource& src, Fcomp cp, Afo foa, double xbeg, double xend, double zbeg,
                      double zend, int npx, int npz, char ext0, char ext1);
@@ -136,22 +168,5 @@ void mlout_fieldstem(char* name);
 // Time constants of the movies at the vacuum wavelength lambda (um): the period
 // T = lambda / c in fs, the frame step T / ntfr and the angular frequency 2 pi / T.
 void mlout_movietimes(double lambda, int ntfr, double& T, double& dt, double& om);
-
-// Short lines just beside every material interface of s inside the window, then the
-// window frame (z = zbeg, z = zend, x = xbeg, x = xend): section k runs from
-// (x0(k), z0(k)) to (x1(k), z1(k)) with np(k) samples stored from si(k) on.
-struct FieldSections {
-    int nc = 0;       // interface sections (the frame adds 4)
-    int nsamples = 0; // samples of all sections, frame included
-    Ivector si, np;
-    Dvector x0, z0, x1, z1;
-    int count() const { return nc + 4; }
-};
-FieldSections mlout_fieldsections(const SegWgStruct& s, double xbeg, double xend, double zbeg, double zend,
-                                  int npx, int npz);
-
-// Refractive index n(x, z) of s on the mesh (z outer, steps added up).
-Dmatrix mlout_fieldindexmap(const SegWgStruct& s, double xbeg, double xend, double zbeg, double zend,
-                            int npx, int npz);
 
 #endif

@@ -9,9 +9,33 @@
 
 #include "matlab/matlvis.h"
 #include "numerics/inout.h"
+#include "numerics/matrix.h"
 #include "structure/gengwed.h"
+#include "structure/segwg.h"
 
 namespace mldetail {
+
+// ---------------------------------------------------------------- x-z field plot frame
+// (defined in matlab/fieldplot.cpp)
+
+// Short lines just beside every material interface of s inside the window, then the
+// window frame (z = zbeg, z = zend, x = xbeg, x = xend): section k runs from
+// (x0(k), z0(k)) to (x1(k), z1(k)) with np(k) samples stored from si(k) on.
+struct FieldSections {
+    int nc = 0;       // interface sections (the frame adds 4)
+    int nsamples = 0; // samples of all sections, frame included
+    Ivector si, np;
+    Dvector x0, z0, x1, z1;
+    int count() const { return nc + 4; }
+};
+FieldSections fieldsections(const SegWgStruct& s, double xbeg, double xend, double zbeg, double zend, int npx,
+                            int npz);
+
+// Refractive index n(x, z) of s on the mesh (z outer, steps added up).
+Dmatrix fieldindexmap(const SegWgStruct& s, double xbeg, double xend, double zbeg, double zend, int npx,
+                      int npz);
+
+// ---------------------------------------------------------------- script blocks
 
 // Figure head: a white figure window titled name.
 inline void figurehead(FILE* dat, const char* name)

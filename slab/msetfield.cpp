@@ -1,14 +1,14 @@
 // Mode sets as fields and bases: local field strengths, the forward field with
 // perturbed propagation constants, the orthonormality check, power transfer from an input
-// to an output mode, and the plot scripts of a superposition, drawn through a one-segment
-// bidirectional field.
+// to an output mode, and the plot scripts of a superposition, drawn through the common
+// x-z field plot frame on the whole slab.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
-#include "bep/bepfld.h"
+#include "matlab/fieldplot.h"
 #include "numerics/physconst.h"
 #include "slab/slamarr.h"
 #include "slab/vosko.h"
@@ -109,21 +109,49 @@ double samplelength(int j, int numl, double lbeg, double lend)
     return (numl == 1) ? 0.5 * (lbeg + lend) : lbeg + j * (lend - lbeg) / (numl - 1);
 }
 
-// The one-segment bidirectional field of the superposition.
-BepField superposition(const ModeArray& ma, const Cvector& amp_f, const Cvector& amp_b)
-{
-    if (ma.num < 1) slamarrerror("plot: empty mode set");
-    SegWgStruct s;
-    s(0) = wholeslab(ma);
-    BepField f(s);
-    f(0) = ma;
-    f.setf(0, SBRIGHT, amp_f);
-    f.setf(0, SBLEFT, amp_f);
-    f.setb(0, SBRIGHT, amp_b);
-    f.setb(0, SBLEFT, amp_b);
-    f.check();
-    return f;
-}
+// The plot of a superposition with forward amplitudes f and backward amplitudes b, both
+// referred to z = 0: the field of the set on the one-segment structure of the whole slab,
+// the local field strengths from the six components taken one by one with the
+// permittivity of that slab, so that the scripts are those of the one-segment
+// bidirectional field that holds the set. Polarisation, wavelength and vM come from the
+// first mode, which all others must share. Built in place: src refers to st.
+struct SuperPlot {
+    SegWgStruct st;
+    FieldPlotSource src;
+    SuperPlot(const ModeArray& ma, const Cvector& f, const Cvector& b)
+    {
+        if (ma.num < 1) slamarrerror("plot: empty mode set");
+        if (f.nel != ma.num || b.nel != ma.num) slamarrerror("plot: array length mismatch");
+        const Mode& m0 = ma.mvec[0];
+        for (int k = 1; k < ma.num; ++k) {
+            const Mode& m = ma.mvec[k];
+            if (m.wg.lambda != m0.wg.lambda) slamarrerror("plot: wavelengths mixed");
+            if (m0.vM != 0) {
+                if (m.vM != m0.vM) slamarrerror("plot: nonuniform vM");
+                if ((m.ky - m0.ky).sqabs() > VOSKO_BQTOL) slamarrerror("plot: nonuniform ky");
+            } else if (m.pol != m0.pol) {
+                slamarrerror("plot: polarizations mixed");
+            }
+        }
+        st(0) = wholeslab(ma);
+        src = pointplotsource([&ma, &f, &b](Fcomp cp, double x, double z) { return ma.field(f, b, cp, x, z); }, st,
+                              m0.pol, m0.wg.lambda, m0.vM, 0, slamarrerror);
+        const Waveguide& wg = st(0);
+        src.lfs = [&ma, &f, &b, &wg](FSid id, double x, double z) {
+            auto c = [&](Fcomp cp) { return ma.field(f, b, cp, x, z); };
+            return fieldsum(id, c(EX), c(EY), c(EZ), c(HX), c(HY), c(HZ), [&] { return wg.eps(x); });
+        };
+    }
+    SuperPlot(const SuperPlot&) = delete;
+    SuperPlot& operator=(const SuperPlot&) = delete;
+
+    // The component of the movies: the principal component of a scalar set.
+    Fcomp moviecomp(const char* fn) const
+    {
+        if (src.vM) slamarrerror(fn);
+        return principalcomp(src.pol);
+    }
+};
 
 }  // namespace
 
@@ -230,41 +258,50 @@ void ModeArray::writeiopower(const Mode& imode, const Mode& omode, const Cvector
 void ModeArray::plot(const Cvector& amp_f, const Cvector& amp_b, Fcomp cp, Afo foa, double xbeg, double xend,
                      double zbeg, double zend, int npx, int npz, char ext0, char ext1) const
 {
-    superposition(*this, amp_f, amp_b).plot(cp, foa, xbeg, xend, zbeg, zend, npx, npz, ext0, ext1);
+    const SuperPlot p(*this, amp_f, amp_b);
+    mlout_fieldplot(p.src, cp, foa, xbeg, xend, zbeg, zend, npx, npz, ext0, ext1);
 }
 
 void ModeArray::phasemap(const Cvector& amp_f, const Cvector& amp_b, Fcomp cp, double xbeg, double xend,
                          double zbeg, double zend, int npx, int npz, char ext0, char ext1) const
 {
-    superposition(*this, amp_f, amp_b).phasemap(cp, xbeg, xend, zbeg, zend, npx, npz, ext0, ext1);
+    const SuperPlot p(*this, amp_f, amp_b);
+    mlout_fieldphasemap(p.src, cp, xbeg, xend, zbeg, zend, npx, npz, ext0, ext1);
 }
 
 void ModeArray::plot(const Cvector& amp_f, const Cvector& amp_b, double xbeg, double xend, double zbeg,
                      double zend, int npx, int npz, char ext0, char ext1) const
 {
-    superposition(*this, amp_f, amp_b).plot(xbeg, xend, zbeg, zend, npx, npz, ext0, ext1);
+    const SuperPlot p(*this, amp_f, amp_b);
+    mlout_fieldplot(p.src, mW, xbeg, xend, zbeg, zend, npx, npz, ext0, ext1);
 }
 
 void ModeArray::fplot(const Cvector& amp_f, const Cvector& amp_b, Fcomp cp, double xbeg, double xend,
                       double zbeg, double zend, int npx, int npz, char ext0, char ext1) const
 {
-    superposition(*this, amp_f, amp_b).fplot(cp, xbeg, xend, zbeg, zend, npx, npz, ext0, ext1);
+    const SuperPlot p(*this, amp_f, amp_b);
+    mlout_fieldfplot(p.src, cp, xbeg, xend, zbeg, zend, npx, npz, ext0, ext1);
 }
 
 void ModeArray::movie(const Cvector& amp_f, const Cvector& amp_b, double xbeg, double xend, double zbeg,
                       double zend, int npx, int npz, int ntfr, char ext0, char ext1) const
 {
-    superposition(*this, amp_f, amp_b).movie(xbeg, xend, zbeg, zend, npx, npz, ntfr, ext0, ext1);
+    const SuperPlot p(*this, amp_f, amp_b);
+    const Fcomp cp = p.moviecomp("movie, vM: specify a component");
+    mlout_fieldmovie(p.src, cp, xbeg, xend, zbeg, zend, npx, npz, ntfr, ext0, ext1);
 }
 
 void ModeArray::fmovie(const Cvector& amp_f, const Cvector& amp_b, double xbeg, double xend, double zbeg,
                        double zend, int npx, int npz, int ntfr, char ext0, char ext1) const
 {
-    superposition(*this, amp_f, amp_b).fmovie(xbeg, xend, zbeg, zend, npx, npz, ntfr, ext0, ext1);
+    const SuperPlot p(*this, amp_f, amp_b);
+    const Fcomp cp = p.moviecomp("fmovie, vM: specify a component");
+    mlout_fieldfmovie(p.src, cp, xbeg, xend, zbeg, zend, npx, npz, ntfr, ext0, ext1);
 }
 
 void ModeArray::viewer(const Cvector& amp_f, const Cvector& amp_b, double xbeg, double xend, double zbeg,
                        double zend, int npx, int npz, char ext0, char ext1) const
 {
-    superposition(*this, amp_f, amp_b).viewer(xbeg, xend, zbeg, zend, npx, npz, ext0, ext1);
+    const SuperPlot p(*this, amp_f, amp_b);
+    mlout_fieldviewer(p.src, xbeg, xend, zbeg, zend, npx, npz, ext0, ext1);
 }

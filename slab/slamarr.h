@@ -94,8 +94,10 @@ public:
                       double lend, char ext0, char ext1) const;
 
     // ---------------------------------------------------------------- plot scripts
-    // The superposition (amplitude vectors of exactly num entries) drawn as the
-    // one-segment bidirectional field on the whole slab of the set (bep/bepfld.h).
+    // The superposition (amplitude vectors of exactly num entries, referred to z = 0)
+    // drawn through the common x-z field plot frame (matlab/fieldplot.h) on the
+    // one-segment structure of the whole slab of the set: the scripts of the one-segment
+    // bidirectional field that holds the set.
     void plot(const Cvector& amp_f, const Cvector& amp_b, Fcomp cp, Afo foa, double xbeg, double xend,
               double zbeg, double zend, int npx, int npz, char ext0, char ext1) const;
     void phasemap(const Cvector& amp_f, const Cvector& amp_b, Fcomp cp, double xbeg, double xend, double zbeg,

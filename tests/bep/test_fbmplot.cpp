@@ -11,6 +11,7 @@
 
 #include "bep/fbmode.h"
 #include "matlab/fieldplot.h"
+#include "matlab/mldetail.h"
 #include "matlab/matlvis.h"
 #include "tests/octave.h"
 #include "tests/octavegui.h"
@@ -87,7 +88,8 @@ TEST_F(BlochScripts, PeriodsColourMapAndViewer)
     const std::string img = readfile("plmEy01I.m");
     EXPECT_NE(img.find(written([](FILE* f) { mlout_lincolormap(f); })), std::string::npos);
     // The interface sections of every period inside the window.
-    const FieldSections s = mlout_fieldsections(period().unwrap(-0.5, 1.7), -1, 1.5, -0.5, 1.7, 21, 45);
+    const mldetail::FieldSections s =
+        mldetail::fieldsections(period().unwrap(-0.5, 1.7), -1, 1.5, -0.5, 1.7, 21, 45);
     EXPECT_GT(s.nc, 4 * 4);
     EXPECT_NE(readfile("plfEy01F.m").find("nc = " + std::to_string(s.count()) + ";\n"), std::string::npos);
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "matlab/fieldplot.h"
+#include "matlab/mldetail.h"
 #include "matlab/matlvis.h"
 #include "numerics/physconst.h"
 #include "tests/matlab/mltest.h"
@@ -160,7 +161,7 @@ TEST_F(FieldPlotFrame, InterfaceSections)
 {
     const SegWgStruct st = stepguide();
     // No interface inside the window: the four frame lines only.
-    FieldSections b = mlout_fieldsections(st, 2, 3, 0, 4, 10, 10);
+    mldetail::FieldSections b = mldetail::fieldsections(st, 2, 3, 0, 4, 10, 10);
     EXPECT_EQ(b.nc, 0);
     EXPECT_EQ(b.count(), 4);
     EXPECT_EQ(b.nsamples, 40);
@@ -170,7 +171,7 @@ TEST_F(FieldPlotFrame, InterfaceSections)
     // core boundaries -0.5, 0.5 (z < 5) and 0, 1 (z > 5) give pairs; the mesh form of a
     // structure with one interface splits the first segment at z = 4, so the pairs at
     // -0.5 and 0.5 come in two pieces (8 and 2 samples), those at 0 and 1 hold 10.
-    b = mlout_fieldsections(st, -2, 2, 0, 10, 32, 20);
+    b = mldetail::fieldsections(st, -2, 2, 0, 10, 32, 20);
     ASSERT_EQ(b.nc, 16);
     for (int k = 0; k < 4; ++k) {
         EXPECT_EQ(b.np(k), 4) << k;
@@ -208,8 +209,8 @@ TEST_F(FieldPlotFrame, InterfaceSections)
     }
 
     // Too few samples on a piece: no pair; an interface on the window edge is sampled.
-    EXPECT_EQ(mlout_fieldsections(st, -2, 2, 0, 10, 7, 20).nc, 12);
-    EXPECT_EQ(mlout_fieldsections(st, -2, 2, 5, 10, 32, 20).nc, 8);
+    EXPECT_EQ(mldetail::fieldsections(st, -2, 2, 0, 10, 7, 20).nc, 12);
+    EXPECT_EQ(mldetail::fieldsections(st, -2, 2, 5, 10, 32, 20).nc, 8);
 }
 
 TEST_F(FieldPlotFrame, BadArgumentsAreRefusedBeforeAnyFile)
@@ -258,6 +259,49 @@ TEST_F(FieldPlotFrame, BadArgumentsAreRefusedBeforeAnyFile)
     ASSERT_EQ(mkdir("plpEy01I.m", 0755), 0);
     EXPECT_EXIT(mlout_fieldphasemap(s, EY, -2, 2, 0, 10, 9, 11, '0', '1'), ::testing::ExitedWithCode(1),
                 "phasemap: cannot open plpEy01I.m");
+}
+
+TEST_F(FieldPlotFrame, SourceMustProvideWhatTheWriterReads)
+{
+    // A source that leaves out what a writer needs, or evaluates another mesh or line
+    // than the one asked for, ends the program through its error function instead of
+    // being read out of bounds.
+    struct Case {
+        std::function<void(FieldPlotSource&)> spoil;
+        std::function<void(const FieldPlotSource&)> write;
+        const char* msg;
+    };
+    const auto plot = [](const FieldPlotSource& s) { mlout_fieldplot(s, EY, MOD, -2, 2, 0, 10, 9, 11, '0', '1'); };
+    const auto fplot = [](const FieldPlotSource& s) { mlout_fieldfplot(s, EY, -2, 2, 0, 10, 9, 11, '0', '1'); };
+    const auto fmovie = [](const FieldPlotSource& s) {
+        mlout_fieldfmovie(s, EY, -2, 2, 0, 10, 9, 11, 4, '0', '1');
+    };
+    const auto viewer = [](const FieldPlotSource& s) { mlout_fieldviewer(s, -2, 2, 0, 10, 9, 11, '0', '1'); };
+    const auto lfsplot = [](const FieldPlotSource& s) { mlout_fieldplot(s, qE, -2, 2, 0, 10, 9, 11, '0', '1'); };
+    const auto mesh = [](int dr, int dc) {
+        return [dr, dc](FieldPlotSource& s) {
+            s.mesh = [dr, dc](Fcomp, Interval, int npx, Interval, int npz) { return Cmatrix(npx + dr, npz + dc); };
+        };
+    };
+    const Case cases[] = {
+        {mesh(-1, 0), plot, "plot: field source gave 8 x 11 values for the 9 x 11 mesh"},
+        {mesh(0, 1), viewer, "viewer: field source gave 9 x 12 values for the 9 x 11 mesh"},
+        {mesh(0, -1), fmovie, "fmovie: field source gave 9 x 10 values for the 9 x 11 mesh"},
+        {[](FieldPlotSource& s) {
+             s.line = [](Fcomp, double, double, double, double, int np) { return Cvector(np - 1); };
+         },
+         fplot, "fplot: field source gave [0-9]+ values for a line of [0-9]+"},
+        {[](FieldPlotSource& s) { s.st = nullptr; }, viewer, "viewer: field source without structure"},
+        {[](FieldPlotSource& s) { s.mesh = nullptr; }, plot, "plot: field source without mesh"},
+        {[](FieldPlotSource& s) { s.line = nullptr; }, fmovie, "fmovie: field source without line"},
+        {[](FieldPlotSource& s) { s.lfs = nullptr; }, lfsplot, "plot: field source without lfs"},
+    };
+    for (const Case& c : cases) {
+        FieldPlotSource s = a.src;
+        c.spoil(s);
+        EXPECT_EXIT(c.write(s), ::testing::ExitedWithCode(1), std::string("\ntestunit: ") + c.msg + "\\.\n")
+            << c.msg;
+    }
 }
 
 TEST(FieldPlotTimes, PeriodFrameStepAndPhaseAdvance)

@@ -270,4 +270,30 @@ TEST(ModeSetFields, PowerTransferOverARangeAndItsFile)
     EXPECT_EQ(lines, 5);
 }
 
+TEST(ModeSetWholeSlab, PlotsRefuseWhatTheSetCannotDraw)
+{
+    // Refusals in the mode set's own words, before any file is written.
+    ScopedTempDir tmp;
+    const Waveguide wg = film(1.55);
+    const ModeArray te = guided(wg, TE);
+    ModeArray mixed = te;
+    mixed.add(guided(wg, TM)(0));
+    const Cvector f(te.num), b(te.num), fm(mixed.num), bm(mixed.num), shortf(te.num + 1);
+    struct Case {
+        std::function<void()> write;
+        const char* msg;
+    };
+    const Case cases[] = {
+        {[&] { te.plot(shortf, b, EY, MOD, -1, 1, 0, 1, 9, 9, '0', '1'); }, "plot: array length mismatch"},
+        {[&] { mixed.viewer(fm, bm, -1, 1, 0, 1, 9, 9, '0', '1'); }, "plot: polarizations mixed"},
+        {[&] { te.fplot(f, b, EY, -1, 1, 0, 1, 1, 9, '0', '1'); }, "discretized field: npx, npz"},
+        {[&] { te.movie(f, b, -1, 1, 1, 0, 9, 9, 4, '0', '1'); }, "movie: empty window"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EXIT(c.write(), ::testing::ExitedWithCode(1), std::string("slamarr: ") + c.msg + "\\.\n")
+            << c.msg;
+    EXPECT_FALSE(fileexists("plmEy01I.m"));
+    EXPECT_FALSE(fileexists("fld01A.m"));
+}
+
 }  // namespace
