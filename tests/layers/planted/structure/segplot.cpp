@@ -1,0 +1,3 @@
+// Any other structure file may not.
+#include "matlab/matlvis.h"
+#include "structure/segwg.h"

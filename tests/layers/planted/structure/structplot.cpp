@@ -1,0 +1,2 @@
+// The structure plots may reach matlab.
+#include "matlab/matlvis.h"
