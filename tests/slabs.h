@@ -33,6 +33,14 @@ inline Waveguide slab3(double ns, double nf, double d, double nc, double lambda)
     return slab({0.0, d}, {ns, nf, nc}, lambda);
 }
 
+// Film of index nf over 0 .. d on a substrate of index ns under a cover of index nc, at
+// wavelength lambda; with special set the same film given by its permittivities.
+inline Waveguide film(double nf, double d, double lambda, double ns = 1.45, double nc = 1.0, int special = 0)
+{
+    if (special) return slab({0.0, d}, {ns * ns, nf * nf, nc * nc}, lambda, 1);
+    return slab({0.0, d}, {ns, nf, nc}, lambda);
+}
+
 }  // namespace testslabs
 
 #endif

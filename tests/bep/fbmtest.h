@@ -19,11 +19,6 @@ using ::testing::internal::GetCapturedStderr;
 
 const double NS = 1.45, NF = 2.0;
 
-inline Waveguide film(double t, double lambda)
-{
-    return testslabs::slab3(NS, NF, t, NS, lambda);
-}
-
 // One period a/2, b, a/2 of a grating of the segments a (length la) and b (length lb),
 // continued by a on both sides; z from 0 to la + lb.
 inline SegWgStruct period(const Waveguide& a, const Waveguide& b, double la, double lb)

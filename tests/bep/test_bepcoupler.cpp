@@ -9,6 +9,7 @@
 #include "bep/bepfld.h"
 #include "matlab/matlvis.h"
 #include "tests/bep/bepsimfix.h"
+#include "tests/mlopflags.h"
 #include "tests/octave.h"
 #include "tests/testutil.h"
 
@@ -208,12 +209,10 @@ TEST(OctaveScripts, CouplerInterferenceScriptRuns)
     Cvector in(6);
     in(0) = 1.0;
     Result r = couple(ma, ma, ma, Cvector(2), Cvector(2), in, 3.0);
-    const int print = Mlop_Print;
-    Mlop_Print = 1;
+    const MlopFlags flags(-1, 1);
     testing::internal::CaptureStderr();
     l3sc_plot(ma, ma, ma, in, r.r1, r.t3, r.fa, r.ba, r.fb, r.bb, 3.0, -1.0, 1.5, -1.0, 4.0, 11, 21, '0', '2');
     testing::internal::GetCapturedStderr();
-    Mlop_Print = print;
     EXPECT_EQ(runoctave("l3sc02I.m", "l3sc02I.eps", "assert(size(Sz), [11 21]);"), "");
 }
 

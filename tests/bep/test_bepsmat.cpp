@@ -21,7 +21,6 @@ namespace {
 
 const double LAMBDA = 1.55;
 
-Waveguide film(double d) { return testslabs::slab3(1.45, 2.0, d, 1.0, LAMBDA); }
 
 double maxdiff(const Cmatrix& a, const Cmatrix& b)
 {
@@ -99,7 +98,7 @@ E_Cmatrix ovlmat(const ModeArray& m2, const ModeArray& m1)
 // scalar sets and for vectorial ones (oblique ky couples the TE- and TM-based modes).
 TEST(Bepsmat, InterfaceMatricesMatchDefinitions)
 {
-    const Waveguide a = film(0.3), b = testslabs::slab3(1.45, 2.0, 0.2, 1.0, LAMBDA);
+    const Waveguide a = testslabs::film(2.0, 0.3, LAMBDA), b = testslabs::slab3(1.45, 2.0, 0.2, 1.0, LAMBDA);
     const Interval cw(-2.0, 2.3);
     for (int kind = 0; kind < 3; ++kind) {
         ModeArray ma, mb;
@@ -142,7 +141,7 @@ TEST(Bepsmat, InterfaceMatricesMatchDefinitions)
 // propagating blocks hold to the truncation of the projection, which falls with Mx.
 TEST(Bepsmat, UnitaryAndReciprocalToTruncation)
 {
-    const SegWgStruct st = chain({film(0.3), film(0.2), testslabs::slab3(1.45, 2.0, 0.4, 1.0, LAMBDA)},
+    const SegWgStruct st = chain({testslabs::film(2.0, 0.3, LAMBDA), testslabs::film(2.0, 0.2, LAMBDA), testslabs::slab3(1.45, 2.0, 0.4, 1.0, LAMBDA)},
                                  {0.0, 0.6});
     double u[3], r[3];
     const int mx[3] = {20, 40, 60};
@@ -173,7 +172,7 @@ TEST(Bepsmat, DecoupledBoxModesUnitaryToRounding)
 // reflections too.
 TEST(Bepsmat, MirrorSymmetricStructure)
 {
-    const SegWgStruct st = chain({film(0.3), film(0.22), hom(1.0, LAMBDA), film(0.22), film(0.3)},
+    const SegWgStruct st = chain({testslabs::film(2.0, 0.3, LAMBDA), testslabs::film(2.0, 0.22, LAMBDA), hom(1.0, LAMBDA), testslabs::film(2.0, 0.22, LAMBDA), testslabs::film(2.0, 0.3, LAMBDA)},
                                  {0.0, 0.3, 0.55, 0.85});
     BepField f = discfield(st, TM, Interval(-2.5, 2.8), 24);
     const Smat s = scatter(f);
@@ -185,7 +184,7 @@ TEST(Bepsmat, MirrorSymmetricStructure)
 // reflection-transmission matrices reproduce the driven sweep.
 TEST(Bepsmat, MembersAgree)
 {
-    const SegWgStruct st = chain({film(0.3), film(0.25), film(0.3), film(0.25), hom(1.0, LAMBDA)},
+    const SegWgStruct st = chain({testslabs::film(2.0, 0.3, LAMBDA), testslabs::film(2.0, 0.25, LAMBDA), testslabs::film(2.0, 0.3, LAMBDA), testslabs::film(2.0, 0.25, LAMBDA), hom(1.0, LAMBDA)},
                                  {0.0, 0.23, 0.47, 0.7});
     BepField f = discfield(st, TE, Interval(-2.5, 2.8), 30);
     const Smat s = scatter(f);
@@ -222,7 +221,7 @@ TEST(Bepsmat, SmallStructures)
     EXPECT_EQ(maxdiff(ref, Cmatrix(5, 5)), 0.0);
     EXPECT_EQ(maxdiff(trans, id), 0.0);
     // N = 0: trans = mpff + mpfb r[0], no dot for propagation factors.
-    BepField f2 = discfield(chain({film(0.3), hom(1.0, LAMBDA)}, {0.0}), TE, Interval(-2.0, 2.3), 8);
+    BepField f2 = discfield(chain({testslabs::film(2.0, 0.3, LAMBDA), hom(1.0, LAMBDA)}, {0.0}), TE, Interval(-2.0, 2.3), 8);
     testing::internal::CaptureStderr();
     f2.bepsim(ref, trans);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "BEP (2 x 8) ...:. Ok.\n");
@@ -236,7 +235,7 @@ TEST(Bepsmat, SmallStructures)
 // Mode counts from 5 to 20: blanks around the dash in the scattering member only.
 TEST(Bepsmat, MixedModeCounts)
 {
-    const SegWgStruct st = chain({film(0.3), hom(1.0, LAMBDA), film(0.3)}, {0.0, 0.4});
+    const SegWgStruct st = chain({testslabs::film(2.0, 0.3, LAMBDA), hom(1.0, LAMBDA), testslabs::film(2.0, 0.3, LAMBDA)}, {0.0, 0.4});
     BepField f(st);
     modespectrum(st.wgvec[0], TE, Interval(-2.0, 2.3), 5, f(0), 1);
     modespectrum(st.wgvec[1], TE, Interval(-2.0, 2.3), 20, f(1), 1);
@@ -287,7 +286,7 @@ Prep prepare(BepField& f)
 // interfaces.
 TEST(Bepprep, InnerBlocksAndSegmentMatrices)
 {
-    const SegWgStruct st = chain({film(0.3), film(0.25), hom(1.0, LAMBDA), film(0.22), film(0.25), film(0.3)},
+    const SegWgStruct st = chain({testslabs::film(2.0, 0.3, LAMBDA), testslabs::film(2.0, 0.25, LAMBDA), hom(1.0, LAMBDA), testslabs::film(2.0, 0.22, LAMBDA), testslabs::film(2.0, 0.25, LAMBDA), testslabs::film(2.0, 0.3, LAMBDA)},
                                  {0.0, 0.3, 0.5, 0.8, 1.1});
     BepField f = discfield(st, TE, Interval(-2.5, 2.8), 16);
     const Prep p = prepare(f);
@@ -296,7 +295,7 @@ TEST(Bepprep, InnerBlocksAndSegmentMatrices)
     // combinations.
     EXPECT_EQ(p.line, "BEP (6 x 16) ........:...... Ok.\n");
     // Segments 1 .. N as a structure of their own.
-    BepField g(chain({film(0.25), hom(1.0, LAMBDA), film(0.22), film(0.25)}, {0.3, 0.5, 0.8}));
+    BepField g(chain({testslabs::film(2.0, 0.25, LAMBDA), hom(1.0, LAMBDA), testslabs::film(2.0, 0.22, LAMBDA), testslabs::film(2.0, 0.25, LAMBDA)}, {0.3, 0.5, 0.8}));
     for (int i = 0; i < 4; ++i) g(i) = f(i + 1);
     g.setf(0, SBRIGHT, Cvector(16));
     g.setb(3, SBLEFT, Cvector(16));
@@ -356,7 +355,7 @@ TEST(Bepprep, InnerBlocksAndSegmentMatrices)
 // 0. The incoming vectors survive, everything else is reset.
 TEST(Bepprep, MirroredOuterInterface)
 {
-    const SegWgStruct st = chain({film(0.3), hom(1.0, LAMBDA), film(0.25), hom(1.0, LAMBDA), film(0.3)},
+    const SegWgStruct st = chain({testslabs::film(2.0, 0.3, LAMBDA), hom(1.0, LAMBDA), testslabs::film(2.0, 0.25, LAMBDA), hom(1.0, LAMBDA), testslabs::film(2.0, 0.3, LAMBDA)},
                                  {0.0, 0.3, 0.5, 0.8});
     BepField f = discfield(st, TE, Interval(-2.5, 2.8), 10);
     Cvector in(10), rin(10);
@@ -388,7 +387,7 @@ TEST(Bepprep, MirroredOuterInterface)
 // each in its own place, and the same progress line.
 TEST(Bepprep, PreparedStructureAndArgumentFormsAgree)
 {
-    const SegWgStruct st = chain({film(0.3), film(0.25), hom(1.0, LAMBDA), film(0.22), film(0.25), film(0.3)},
+    const SegWgStruct st = chain({testslabs::film(2.0, 0.3, LAMBDA), testslabs::film(2.0, 0.25, LAMBDA), hom(1.0, LAMBDA), testslabs::film(2.0, 0.22, LAMBDA), testslabs::film(2.0, 0.25, LAMBDA), testslabs::film(2.0, 0.3, LAMBDA)},
                                  {0.0, 0.3, 0.5, 0.8, 1.1});
     BepField f = discfield(st, TE, Interval(-2.5, 2.8), 12);
     BepField g = f;
@@ -423,7 +422,7 @@ TEST(Bepprep, PreparedStructureAndArgumentFormsAgree)
 
 TEST(BepprepDeath, Failures)
 {
-    const SegWgStruct st = chain({film(0.3), hom(1.0, LAMBDA), film(0.25), hom(1.0, LAMBDA), film(0.3)},
+    const SegWgStruct st = chain({testslabs::film(2.0, 0.3, LAMBDA), hom(1.0, LAMBDA), testslabs::film(2.0, 0.25, LAMBDA), hom(1.0, LAMBDA), testslabs::film(2.0, 0.3, LAMBDA)},
                                  {0.0, 0.3, 0.5, 0.8});
     BepField f = discfield(st, TE, Interval(-2.5, 2.8), 6);
     Cmatrix a[16], iff[4], ifb[4], ibf[4], ibb[4];
@@ -436,7 +435,7 @@ TEST(BepprepDeath, Failures)
     EXPECT_EXIT(f.quepsetup(a[0], a[1], a[2], a[3], t1, a[4], a[5], a[6], a[7], a[8], a[9], tN, a[10],
                             a[11], a[12], a[13], a[14], a[15], iff, ifb, ibf, ibb, tx),
                 ::testing::ExitedWithCode(1), "bepfld: quepsetup: dimensions nz\\+1.");
-    BepField g = discfield(chain({film(0.3), hom(1.0, LAMBDA), film(0.25), film(0.3)}, {0.0, 0.3, 0.5}),
+    BepField g = discfield(chain({testslabs::film(2.0, 0.3, LAMBDA), hom(1.0, LAMBDA), testslabs::film(2.0, 0.25, LAMBDA), testslabs::film(2.0, 0.3, LAMBDA)}, {0.0, 0.3, 0.5}),
                            TE, Interval(-2.5, 2.8), 6);
     EXPECT_EXIT(g.quepsetup(a[0], a[1], a[2], a[3], t1, a[4], a[5], a[6], a[7], a[8], a[9], tN, a[10],
                             a[11], a[12], a[13], a[14], a[15], iff, ifb, ibf, ibb, tx),
@@ -449,7 +448,7 @@ TEST(BepprepDeath, Failures)
 // of the crossing overlaps of every inner segment's own amplitudes.
 TEST(Bepcross, MapReproducesSegmentOverlaps)
 {
-    const SegWgStruct st = chain({film(0.3), film(0.25), hom(1.0, LAMBDA), film(0.22), film(0.25), film(0.3)},
+    const SegWgStruct st = chain({testslabs::film(2.0, 0.3, LAMBDA), testslabs::film(2.0, 0.25, LAMBDA), hom(1.0, LAMBDA), testslabs::film(2.0, 0.22, LAMBDA), testslabs::film(2.0, 0.25, LAMBDA), testslabs::film(2.0, 0.3, LAMBDA)},
                                  {0.0, 0.3, 0.5, 0.8, 1.1});
     BepField f = discfield(st, TE, Interval(-2.5, 2.8), 12);
     const Prep p = prepare(f);
@@ -507,7 +506,7 @@ TEST(Bepcross, MapReproducesSegmentOverlaps)
 
 TEST(BepcrossDeath, NeedsThreeInnerSegments)
 {
-    BepField f = discfield(chain({film(0.3), hom(1.0, LAMBDA), film(0.25), film(0.3)}, {0.0, 0.3, 0.5}),
+    BepField f = discfield(chain({testslabs::film(2.0, 0.3, LAMBDA), hom(1.0, LAMBDA), testslabs::film(2.0, 0.25, LAMBDA), testslabs::film(2.0, 0.3, LAMBDA)}, {0.0, 0.3, 0.5}),
                            TE, Interval(-2.5, 2.8), 6);
     Cvector t;
     Cmatrix k, a[4];

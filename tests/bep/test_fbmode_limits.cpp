@@ -91,7 +91,7 @@ TEST(FBModeLimits, LogCountsWhatEachTestRejected)
 {
     const double lambda = 1.55;
     const Waveguide clad = testslabs::slab3(NS, NS, 0.3, NS, lambda);
-    const Waveguide a = film(0.3, lambda), b = film(0.35, lambda);
+    const Waveguide a = testslabs::film(NF, 0.3, lambda, NS, NS), b = testslabs::film(NF, 0.35, lambda, NS, NS);
     struct Case {
         SegWgStruct st;
         Interval cw;
@@ -136,7 +136,7 @@ TEST(FBModeLimits, LogCountsWhatEachTestRejected)
 TEST(FBModeLimits, LostAccuracyIsDetectedAndRetried)
 {
     const double lambda = 1.55, t = 1.0, L = 3.0;
-    const Waveguide w = film(t, lambda);
+    const Waveguide w = testslabs::film(NF, t, lambda, NS, NS);
     const SegWgStruct st = period(w, w, 2.0, 1.0);
     const Interval cw(-4.0, t + 4.0);
     ModeArray slab;
@@ -204,7 +204,7 @@ TEST(FBModeLimits, RetriesEndBelowTheMinimumModeCount)
 TEST(FBModeLimits, PermittivityProfileGivesTheSameModes)
 {
     const double lambda = 1.58, t = 0.3, h = 0.05, L = 0.46;
-    const SegWgStruct ns = period(film(t, lambda), film(t + h, lambda), 0.5 * L, 0.5 * L);
+    const SegWgStruct ns = period(testslabs::film(NF, t, lambda, NS, NS), testslabs::film(NF, t + h, lambda, NS, NS), 0.5 * L, 0.5 * L);
     SegWgStruct es = ns;
     for (int s = 0; s <= es.nz + 1; ++s) {
         for (int l = 0; l < es(s).n.nel; ++l) es(s).n(l) = es(s).n(l) * es(s).n(l);
@@ -257,7 +257,7 @@ TEST(FBModeLimitsDeathTest, UnsolvedModeIsRefused)
 // A period whose boundaries are out of order is refused before anything is solved.
 TEST(FBModeLimitsDeathTest, BoundariesOutOfOrderAreRefused)
 {
-    SegWgStruct st = period(film(0.3, 1.55), film(0.5, 1.55), 0.2, 0.3);
+    SegWgStruct st = period(testslabs::film(NF, 0.3, 1.55, NS, NS), testslabs::film(NF, 0.5, 1.55, NS, NS), 0.2, 0.3);
     std::swap(st.hz(1), st.hz(2));
     FBModeArray ma;
     EXPECT_EXIT(fbmsolve(st, TE, Interval(-2.0, 2.5), FBNUMMXMIN, ma, 1), ::testing::ExitedWithCode(1),

@@ -27,7 +27,7 @@ namespace {
 TEST(FBModeSolve, UniformGuideGivesTheFoldedSlabModes)
 {
     const double lambda = 1.55, t = 1.0;
-    const Waveguide w = film(t, lambda);
+    const Waveguide w = testslabs::film(NF, t, lambda, NS, NS);
     const Interval cw(-4.0, t + 4.0);
     for (Polarization pol : {TE, TM}) {
         ModeArray slab;
@@ -75,7 +75,7 @@ TEST(FBModeSolve, UniformGuideGivesTheFoldedSlabModes)
 TEST(FBModeSolve, BlochEigenvalueOneIsNeverKept)
 {
     const double lambda = 1.55, t = 1.0;
-    const Waveguide w = film(t, lambda);
+    const Waveguide w = testslabs::film(NF, t, lambda, NS, NS);
     ModeArray slab;
     ASSERT_EQ(modeanalysis(w, TE, slab, 1), 2);
     const double L = TWOPI / slab(0).beta;
@@ -96,7 +96,7 @@ TEST(FBModeSolve, BlochEigenvalueOneIsNeverKept)
 TEST(FBModeSolve, RestrictToPropagatingModesKeepsTheirOrder)
 {
     ModeArray ma;
-    modespectrum(film(0.3, 1.55), TE, Interval(-2.0, 2.3), 30, ma, 1);
+    modespectrum(testslabs::film(NF, 0.3, 1.55, NS, NS), TE, Interval(-2.0, 2.3), 30, ma, 1);
     ModeArray all = ma;
     ma.restrict2prop();
     int k = 0;
@@ -121,13 +121,13 @@ const double T = 0.3;  // film thickness of the grating; teeth of depth h on top
 double slabneff(double t, double lambda)
 {
     ModeArray m;
-    modeanalysis(film(t, lambda), TE, m, 1);
+    modeanalysis(testslabs::film(NF, t, lambda, NS, NS), TE, m, 1);
     return m(0).neff;
 }
 
 SegWgStruct grating(double h, double L, double lambda)
 {
-    return period(film(T, lambda), film(T + h, lambda), 0.5 * L, 0.5 * L);
+    return period(testslabs::film(NF, T, lambda, NS, NS), testslabs::film(NF, T + h, lambda, NS, NS), 0.5 * L, 0.5 * L);
 }
 
 // The guided Bloch mode (|neff| above the cladding) with the largest beta, -1 if none.
@@ -228,7 +228,7 @@ TEST(FBModeSolve, PropagatingModeConvergesInTheModeCount)
     std::vector<double> dev, beta;
     for (int Mx : {20, 30, 40, 60}) {
         FBModeArray ma;
-        quietsolve(period(film(T, lambda), film(T + h, lambda), 0.5 * L, 0.5 * L), TE,
+        quietsolve(period(testslabs::film(NF, T, lambda, NS, NS), testslabs::film(NF, T + h, lambda, NS, NS), 0.5 * L, 0.5 * L), TE,
                    Interval(-2.5, T + h + 2.5), Mx, ma);
         const int k = guided(ma);
         ASSERT_GE(k, 0);
@@ -253,7 +253,7 @@ protected:
     static void SetUpTestSuite()
     {
         ma = new FBModeArray;
-        quietsolve(period(film(T, lambda), film(T + h, lambda), 0.5 * L, 0.5 * L), TE,
+        quietsolve(period(testslabs::film(NF, T, lambda, NS, NS), testslabs::film(NF, T + h, lambda, NS, NS), 0.5 * L, 0.5 * L), TE,
                    Interval(-2.5, T + h + 2.5), 30, *ma);
     }
     static void TearDownTestSuite()
@@ -335,7 +335,7 @@ TEST_F(GratingMode, MeshLineAndPhase)
 TEST(FBModeSolveDeathTest, InputChecks)
 {
     const double lambda = 1.55;
-    const Waveguide a = film(T, lambda), b = film(T + 0.1, lambda);
+    const Waveguide a = testslabs::film(NF, T, lambda, NS, NS), b = testslabs::film(NF, T + 0.1, lambda, NS, NS);
     const Interval cw(-2.0, 2.5);
     FBModeArray ma;
     const SegWgStruct ok = period(a, b, 0.2, 0.2);
@@ -379,7 +379,7 @@ TEST(FBModeSolveDeathTest, InputChecks)
 TEST(FBModeSolve, BannerAndLogLines)
 {
     const double lambda = 1.55, t = 1.0;
-    const Waveguide w = film(t, lambda);
+    const Waveguide w = testslabs::film(NF, t, lambda, NS, NS);
     const SegWgStruct st = period(w, w, 0.4, 0.3);
     FBModeArray ma;
     CaptureStderr();

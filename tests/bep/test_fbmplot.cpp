@@ -13,25 +13,16 @@
 #include "matlab/fieldplot.h"
 #include "matlab/mldetail.h"
 #include "matlab/matlvis.h"
+#include "tests/mlopflags.h"
 #include "tests/octave.h"
 #include "tests/octavegui.h"
+#include "tests/slabs.h"
 #include "tests/testutil.h"
 
 namespace {
 
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
-
-Waveguide film(double t)
-{
-    Dvector hx(2), n(3);
-    hx(0) = 0.0;
-    hx(1) = t;
-    n(0) = 1.45;
-    n(1) = 2.0;
-    n(2) = 1.0;
-    return Waveguide(1, hx, 1.55, n);
-}
 
 // One period of a surface grating: film of 0.4 um, teeth of 0.6 um, 0.2 um each.
 SegWgStruct period()
@@ -41,8 +32,8 @@ SegWgStruct period()
     st.hz(1) = 0.1;
     st.hz(2) = 0.3;
     st.hz(3) = 0.4;
-    st(0) = st(1) = st(3) = st(4) = film(0.4);
-    st(2) = film(0.6);
+    st(0) = st(1) = st(3) = st(4) = testslabs::film(2.0, 0.4, 1.55);
+    st(2) = testslabs::film(2.0, 0.6, 1.55);
     return st;
 }
 
@@ -64,16 +55,9 @@ const FBMode& guided(Polarization p)
 class BlochScripts : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        print = Mlop_Print;
-        Mlop_Print = 0;
-    }
-    void TearDown() override { Mlop_Print = print; }
+    // Print commands off.
+    MlopFlags flags{-1, 0};
     ScopedTempDir tmp;
-
-private:
-    int print = 0;
 };
 
 TEST_F(BlochScripts, PeriodsColourMapAndViewer)
@@ -126,9 +110,8 @@ TEST(OctaveScripts, BlochModeScriptsRun)
 {
     if (!haveoctave() || !haveoctavegui()) GTEST_SKIP() << "octave-cli, xvfb-run or octave not on PATH";
     ScopedTempDir tmp;
-    const int print = Mlop_Print;
-    Mlop_Print = 1;
     const FBMode& m = guided(TE);
+    const MlopFlags flags(-1, 1);
     CaptureStderr();
     m.plot(EY, REP, -1, 1.5, -0.5, 1.7, 21, 45, '0', '0');
     m.movie(-1, 1.5, -0.5, 1.7, 11, 23, 2, '0', '0');
@@ -137,7 +120,6 @@ TEST(OctaveScripts, BlochModeScriptsRun)
     m.fmovie(-1, 1.5, -0.5, 1.7, 21, 45, 2, '0', '0');
     m.viewer(-1, 1.5, -0.5, 1.7, 11, 23, '0', '0');
     GetCapturedStderr();
-    Mlop_Print = print;
     const double x = -1 + 12 * 2.5 / 20, z = -0.5 + 30 * 2.2 / 44;
     const double val = m.field(EY, x, z).re;
     char check[200];

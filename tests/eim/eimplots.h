@@ -12,6 +12,7 @@
 #include "eim/eim.h"
 #include "matlab/matlvis.h"
 #include "tests/eim/demomodes.h"
+#include "tests/mlopflags.h"
 #include "tests/octave.h"
 #include "tests/octavegui.h"
 #include "tests/testutil.h"
@@ -19,23 +20,10 @@
 class EIModePlots : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        colour = Mlop_Colour;
-        print = Mlop_Print;
-        Mlop_Colour = 1;
-        Mlop_Print = 0;
-    }
-    void TearDown() override
-    {
-        Mlop_Colour = colour;
-        Mlop_Print = print;
-    }
+    // Colour maps on, print commands off.
+    MlopFlags flags{1, 0};
     ScopedTempDir tmp;
     EIMode te = fundamental(TE);
-
-private:
-    int colour = 1, print = 0;
 };
 
 class OctaveScripts : public EIModePlots

@@ -29,13 +29,6 @@ using testslabs::slab;
 
 const double LAMBDA = 1.55;
 
-// Film of index nf and thickness d on a substrate of 1.45 under air.
-Waveguide film(double nf, double d, int special = 0)
-{
-    if (special) return slab({0.0, d}, {1.45 * 1.45, nf * nf, 1.0}, LAMBDA, 1);
-    return slab({0.0, d}, {1.45, nf, 1.0}, LAMBDA);
-}
-
 // Segments w[0], w[1], ... separated at the interfaces h.
 SegWgStruct chain(const std::vector<Waveguide>& w, const std::vector<double>& h)
 {
@@ -133,8 +126,8 @@ TEST(EimFieldSolve, EffectivePermittivitiesAgreeWithTheirDefinitionByQuadrature)
 {
     // Segments with layer boundaries of their own (merged into one set of layers by the
     // solver), a lower and a higher film, and a segment given by permittivities.
-    const std::vector<Waveguide> w = {film(2.0, 0.4), slab({0.0, 0.25, 0.55}, {1.45, 1.9, 1.6, 1.0}, LAMBDA),
-                                      slab({-0.2, 0.4}, {1.5, 2.1, 1.0}, LAMBDA), film(1.8, 0.6)};
+    const std::vector<Waveguide> w = {testslabs::film(2.0, 0.4, LAMBDA), slab({0.0, 0.25, 0.55}, {1.45, 1.9, 1.6, 1.0}, LAMBDA),
+                                      slab({-0.2, 0.4}, {1.5, 2.1, 1.0}, LAMBDA), testslabs::film(1.8, 0.6, LAMBDA)};
     const SegWgStruct st = chain(w, {0.0, 0.9, 1.7});
     for (Polarization p : {TE, TM}) {
         for (int variant : {0, 1}) {
@@ -153,7 +146,7 @@ TEST(EimFieldSolve, EffectivePermittivitiesAgreeWithTheirDefinitionByQuadrature)
 TEST(EimFieldSolve, UniformStructureTransmitsEverything)
 {
     for (Polarization p : {TE, TM}) {
-        const EimField f = solved(chain({film(2.0, 0.4), film(2.0, 0.4), film(2.0, 0.4)}, {0.0, 3.0}), p);
+        const EimField f = solved(chain({testslabs::film(2.0, 0.4, LAMBDA), testslabs::film(2.0, 0.4, LAMBDA), testslabs::film(2.0, 0.4, LAMBDA)}, {0.0, 3.0}), p);
         for (int s = 0; s < 3; ++s) {
             EXPECT_NEAR(f.epseff.n(s), f.vp.neff * f.vp.neff, 1e-12) << s;
             EXPECT_NEAR(f.epseff_b.n(s), 1.0, 1e-12) << s;
@@ -174,7 +167,7 @@ TEST(EimFieldSolve, SingleStepFresnelReflection)
     for (Polarization p : {TE, TM}) {
         for (int variant : {0, 1}) {
             const Waveguide bare = slab({0.0, 0.4}, {1.45, 1.45, 1.0}, LAMBDA);
-            const EimField f = solved(chain({film(2.0, 0.4), bare}, {0.0}), p, variant);
+            const EimField f = solved(chain({testslabs::film(2.0, 0.4, LAMBDA), bare}, {0.0}), p, variant);
             const double y0 = admittance(f, 0), y1 = admittance(f, 1);
             const double R = (y0 - y1) * (y0 - y1) / ((y0 + y1) * (y0 + y1));
             EXPECT_GT(R, 1e-3);
@@ -201,9 +194,9 @@ TEST(EimFieldSolve, EffectivePermittivityIsFirstOrderInTheChange)
             double dev[2];
             const double dn[2] = {0.01, 0.005};
             for (int k = 0; k < 2; ++k) {
-                const EimField f = solved(chain({film(2.0, 0.4), film(2.0 + dn[k], 0.4)}, {0.0}), p, variant);
+                const EimField f = solved(chain({testslabs::film(2.0, 0.4, LAMBDA), testslabs::film(2.0 + dn[k], 0.4, LAMBDA)}, {0.0}), p, variant);
                 ModeArray ma;
-                modeanalysis(film(2.0 + dn[k], 0.4), p, ma, 1);
+                modeanalysis(testslabs::film(2.0 + dn[k], 0.4, LAMBDA), p, ma, 1);
                 dev[k] = std::fabs(f.epseff.n(1) - ma(0).neff * ma(0).neff);
             }
             EXPECT_LT(dev[0], 1e-3) << p << variant;
@@ -217,7 +210,7 @@ TEST(EimFieldSolve, SectionBetweenEqualMediaFollowsAiry)
     for (Polarization p : {TE, TM}) {
         for (double L : {0.37, 1.0, 2.5}) {
             const EimField f =
-                solved(chain({film(2.0, 0.4), film(1.7, 0.4), film(2.0, 0.4)}, {0.0, L}), p);
+                solved(chain({testslabs::film(2.0, 0.4, LAMBDA), testslabs::film(1.7, 0.4, LAMBDA), testslabs::film(2.0, 0.4, LAMBDA)}, {0.0, L}), p);
             const double y0 = admittance(f, 0), y1 = admittance(f, 1);
             const double k1 = f.k0 * std::sqrt(f.epseff.n(1));
             const double s = std::sin(k1 * L);
@@ -234,7 +227,7 @@ TEST(EimFieldSolve, EvanescentBarrierAndEvanescentEnd)
     // layers is evanescent along z (its values are not squared).
     const Waveguide metal = slab({0.0, 0.4}, {-20.0, -20.0, -20.0}, LAMBDA, 1);
     for (Polarization p : {TE, TM}) {
-        const EimField e = solved(chain({film(2.0, 0.4, 1), metal}, {0.0}), p);
+        const EimField e = solved(chain({testslabs::film(2.0, 0.4, LAMBDA, 1.45, 1.0, 1), metal}, {0.0}), p);
         EXPECT_LT(e.epseff.n(1), 0.0);
         EXPECT_EQ(e.trans, 0.0);
         EXPECT_NEAR(e.ref, 1.0, 1e-10);
@@ -242,7 +235,7 @@ TEST(EimFieldSolve, EvanescentBarrierAndEvanescentEnd)
         // Tunnelling through a barrier of length L: T = 1/(1 + (y/k + k/y)^2/4 sinh^2(k L)),
         // y the admittance of the outer media, k that of the barrier.
         for (double L : {0.05, 0.2, 3.0}) {
-            const EimField f = solved(chain({film(2.0, 0.4, 1), metal, film(2.0, 0.4, 1)}, {0.0, L}), p);
+            const EimField f = solved(chain({testslabs::film(2.0, 0.4, LAMBDA, 1.45, 1.0, 1), metal, testslabs::film(2.0, 0.4, LAMBDA, 1.45, 1.0, 1)}, {0.0, L}), p);
             const double y = admittance(f, 0);
             double kap = f.k0 * std::sqrt(-f.epseff.n(1));
             if (p == TM) kap /= f.epseff_b.n(1);
@@ -256,7 +249,7 @@ TEST(EimFieldSolve, EvanescentBarrierAndEvanescentEnd)
 
 TEST(EimFieldSolve, LogOfTheSolve)
 {
-    EimField f(chain({film(2.0, 0.4), film(1.8, 0.3), film(2.0, 0.4)}, {0.0, 1.0}), TE, LAMBDA);
+    EimField f(chain({testslabs::film(2.0, 0.4, LAMBDA), testslabs::film(1.8, 0.3, LAMBDA), testslabs::film(2.0, 0.4, LAMBDA)}, {0.0, 1.0}), TE, LAMBDA);
     CaptureStderr();
     f.solve(1);
     const std::string s = GetCapturedStderr();
@@ -280,25 +273,25 @@ TEST(EimFieldSolve, LogOfTheSolve)
 TEST(EimFieldSolve, Refusals)
 {
     const Waveguide uniform = slab({0.0, 0.4}, {1.45, 1.45, 1.45}, LAMBDA);
-    EXPECT_EXIT(EimField(chain({uniform, film(2.0, 0.4)}, {0.0}), TE, LAMBDA).solve(0), ExitedWithCode(1),
+    EXPECT_EXIT(EimField(chain({uniform, testslabs::film(2.0, 0.4, LAMBDA)}, {0.0}), TE, LAMBDA).solve(0), ExitedWithCode(1),
                 "\neim: no guided mode in the reference slice\\.\n");
     SegWgStruct one;
-    one(0) = film(2.0, 0.4);
+    one(0) = testslabs::film(2.0, 0.4, LAMBDA);
     EXPECT_EXIT(EimField(one, TE, LAMBDA).solve(0), ExitedWithCode(1), "\neim: solve: nz < 0, no interface\\.\n");
-    EXPECT_EXIT(EimField(chain({film(2.0, 0.4), film(1.8, 0.3)}, {0.0}), TE, 1.3).solve(0), ExitedWithCode(1),
+    EXPECT_EXIT(EimField(chain({testslabs::film(2.0, 0.4, LAMBDA), testslabs::film(1.8, 0.3, LAMBDA)}, {0.0}), TE, 1.3).solve(0), ExitedWithCode(1),
                 "\neim: solve: lambda differs from the structure's\\.\n");
     // A gap of 0.1 um between metal-like walls holds only a TE mode evanescent along z
     // (betaq < 0): no power comes in through such a first segment.
     const Waveguide gap = slab({0.0, 0.1}, {-20.0, 1.0, -20.0}, LAMBDA, 1);
-    EXPECT_EXIT(EimField(chain({gap, film(2.0, 0.4, 1)}, {0.0}), TE, LAMBDA).solve(0), ExitedWithCode(1),
+    EXPECT_EXIT(EimField(chain({gap, testslabs::film(2.0, 0.4, LAMBDA, 1.45, 1.0, 1)}, {0.0}), TE, LAMBDA).solve(0), ExitedWithCode(1),
                 "\neim: evanescent first segment\\.\n");
     // A position that is no number, or boundaries out of order (a segment of negative
     // length, which would be solved as a section of the absolute length), are refused
     // before the solve.
-    const SegWgStruct nanpos = chain({film(2.0, 0.4), film(1.8, 0.3), film(2.0, 0.4)}, {0.0, std::nan("")});
+    const SegWgStruct nanpos = chain({testslabs::film(2.0, 0.4, LAMBDA), testslabs::film(1.8, 0.3, LAMBDA), testslabs::film(2.0, 0.4, LAMBDA)}, {0.0, std::nan("")});
     EXPECT_EXIT(EimField(nanpos, TE, LAMBDA).solve(0), ExitedWithCode(1),
                 "\nstructure: SegWgStruct: consistency, hz: not finite\\.\n");
-    const SegWgStruct reversed = chain({film(2.0, 0.4), film(1.8, 0.3), film(2.0, 0.4)}, {1.3, 0.0});
+    const SegWgStruct reversed = chain({testslabs::film(2.0, 0.4, LAMBDA), testslabs::film(1.8, 0.3, LAMBDA), testslabs::film(2.0, 0.4, LAMBDA)}, {1.3, 0.0});
     EXPECT_EXIT(EimField(reversed, TE, LAMBDA).solve(0), ExitedWithCode(1),
                 "\nstructure: SegWgStruct: consistency, hz: order\\.\n");
 }
@@ -308,7 +301,7 @@ TEST(EimFieldSolve, Refusals)
 TEST(EimFieldSolve, UnsolvedFieldIsRefused)
 {
     ScopedTempDir tmp;
-    const EimField f(chain({film(2.0, 0.4), film(1.8, 0.3), film(2.0, 0.4)}, {0.0, 1.3}), TE, LAMBDA);
+    const EimField f(chain({testslabs::film(2.0, 0.4, LAMBDA), testslabs::film(1.8, 0.3, LAMBDA), testslabs::film(2.0, 0.4, LAMBDA)}, {0.0, 1.3}), TE, LAMBDA);
     struct Case {
         std::function<void()> call;
         const char* op;
@@ -334,9 +327,9 @@ TEST(EimFieldSolve, PermittivitiesAreTakenAsGiven)
     // permittivity flag: the same effective permittivities and powers.
     for (Polarization p : {TE, TM}) {
         for (int variant : {0, 1}) {
-            const EimField n = solved(chain({film(2.0, 0.4), film(1.8, 0.3), film(2.0, 0.4)}, {0.0, 1.1}), p, variant);
+            const EimField n = solved(chain({testslabs::film(2.0, 0.4, LAMBDA), testslabs::film(1.8, 0.3, LAMBDA), testslabs::film(2.0, 0.4, LAMBDA)}, {0.0, 1.1}), p, variant);
             const EimField e =
-                solved(chain({film(2.0, 0.4, 1), film(1.8, 0.3, 1), film(2.0, 0.4, 1)}, {0.0, 1.1}), p, variant);
+                solved(chain({testslabs::film(2.0, 0.4, LAMBDA, 1.45, 1.0, 1), testslabs::film(1.8, 0.3, LAMBDA, 1.45, 1.0, 1), testslabs::film(2.0, 0.4, LAMBDA, 1.45, 1.0, 1)}, {0.0, 1.1}), p, variant);
             for (int s = 0; s < 3; ++s) {
                 EXPECT_NEAR(e.epseff.n(s), n.epseff.n(s), 1e-12 * n.epseff.n(s)) << p << variant << s;
                 EXPECT_NEAR(e.epseff_b.n(s), n.epseff_b.n(s), 1e-12) << p << variant << s;
@@ -353,8 +346,8 @@ class EimFieldEval : public ::testing::Test
 protected:
     static const EimField& field(Polarization p)
     {
-        static const EimField te = solved(chain({film(2.0, 0.4), film(1.8, 0.3), film(2.0, 0.4)}, {0.0, 1.3}), TE);
-        static const EimField tm = solved(chain({film(2.0, 0.4), film(1.8, 0.3), film(2.0, 0.4)}, {0.0, 1.3}), TM);
+        static const EimField te = solved(chain({testslabs::film(2.0, 0.4, LAMBDA), testslabs::film(1.8, 0.3, LAMBDA), testslabs::film(2.0, 0.4, LAMBDA)}, {0.0, 1.3}), TE);
+        static const EimField tm = solved(chain({testslabs::film(2.0, 0.4, LAMBDA), testslabs::film(1.8, 0.3, LAMBDA), testslabs::film(2.0, 0.4, LAMBDA)}, {0.0, 1.3}), TM);
         return p == TE ? te : tm;
     }
 };

@@ -30,7 +30,6 @@ inline Waveguide sipair(double g, double d = 0.22)
 }
 
 // A multimode film: 1.8 over 0 .. 2 um between 1.45 and 1.0.
-inline Waveguide film() { return testslabs::slab3(1.45, 1.8, 2.0, 1.0, LAMBDA); }
 
 // Mode o of wg.
 inline Mode mode(const Waveguide& wg, Polarization p, int o = 0)

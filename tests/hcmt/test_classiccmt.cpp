@@ -50,7 +50,7 @@ TEST(ClassicCmt, PermittivityDifference)
 
 TEST(ClassicCmt, ModesOfOneSlabDoNotCouple)
 {
-    const Waveguide f = film();
+    const Waveguide f = testslabs::film(1.8, 2.0, LAMBDA);
     ModeArray ma;
     modeanalysis(f, TE, ma, 1);
     ASSERT_GE(ma.num, 3);

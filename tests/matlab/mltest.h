@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "matlab/matlvis.h"
+#include "tests/mlopflags.h"
 #include "tests/slabs.h"
 #include "tests/testutil.h"
 
@@ -51,25 +52,9 @@ inline std::string capture(const std::function<void(FILE*)>& w, const char* fnam
 class MlTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        colour = Mlop_Colour;
-        print = Mlop_Print;
-        contour = Mlop_Contour;
-        Mlop_Colour = 1;
-        Mlop_Print = 0;
-        Mlop_Contour = 0;
-    }
-    void TearDown() override
-    {
-        Mlop_Colour = colour;
-        Mlop_Print = print;
-        Mlop_Contour = contour;
-    }
+    // Colour maps on, print commands and contour lines off.
+    MlopFlags flags{1, 0, 0};
     ScopedTempDir tmp;
-
-private:
-    int colour = 1, print = 0, contour = 0;
 };
 
 #endif

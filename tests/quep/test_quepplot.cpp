@@ -19,6 +19,7 @@
 #include "quep/quepfld.h"
 #include "slab/slamarr.h"
 #include "slab/vosko.h"
+#include "tests/mlopflags.h"
 #include "tests/octave.h"
 #include "tests/octavegui.h"
 #include "tests/quep/queptest.h"
@@ -48,16 +49,9 @@ const QuepField& lit()
 class FieldScripts : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        print = Mlop_Print;
-        Mlop_Print = 0;
-    }
-    void TearDown() override { Mlop_Print = print; }
+    // Print commands off.
+    MlopFlags flags{-1, 0};
     ScopedTempDir tmp;
-
-private:
-    int print = 0;
 };
 
 TEST_F(FieldScripts, BidirectionalPlotsAreThoseOfTheWrapper)
@@ -216,8 +210,7 @@ TEST(OctaveScripts, QuadridirectionalFieldScripts)
 {
     if (!haveoctave() || !haveoctavegui()) GTEST_SKIP() << "octave-cli, xvfb-run or octave not on PATH";
     ScopedTempDir tmp;
-    const int print = Mlop_Print;
-    Mlop_Print = 1;
+    const MlopFlags flags(-1, 1);
     const QuepField& q = lit();
     CaptureStderr();
     q.plot(EY, REP, -1.5, 1.5, -2, 2, 31, 41, '0', '0');
@@ -240,7 +233,6 @@ TEST(OctaveScripts, QuadridirectionalFieldScripts)
     // The movies grab their frames: Qt toolkit.
     EXPECT_EQ(runoctaveqt("anEy00M.m", "anEy00M_f2.png"), "");
     EXPECT_EQ(runoctaveqt("faEy00M.m", "faEy00M_f2.png"), "");
-    Mlop_Print = print;
 }
 
 // Runs the lit surface, both movies and the viewer written with the characters e.
@@ -258,8 +250,7 @@ TEST(OctaveScripts, BidirectionalFieldScripts)
 {
     if (!haveoctave() || !haveoctavegui()) GTEST_SKIP() << "octave-cli, xvfb-run or octave not on PATH";
     ScopedTempDir tmp;
-    const int print = Mlop_Print;
-    Mlop_Print = 1;
+    const MlopFlags flags(-1, 1);
     const BepField& bf = lit().h;
     CaptureStderr();
     bf.fplot(EY, -1.5, 1.5, -2, 2, 16, 21, '0', '1');
@@ -267,7 +258,6 @@ TEST(OctaveScripts, BidirectionalFieldScripts)
     bf.fmovie(-1.5, 1.5, -2, 2, 16, 21, 2, '0', '1');
     bf.viewer(-1.5, 1.5, -2, 2, 16, 21, '0', '1');
     GetCapturedStderr();
-    Mlop_Print = print;
     runlitandmovies("01");
 }
 
@@ -277,8 +267,7 @@ TEST(OctaveScripts, ModeSetSuperpositionScripts)
 {
     if (!haveoctave() || !haveoctavegui()) GTEST_SKIP() << "octave-cli, xvfb-run or octave not on PATH";
     ScopedTempDir tmp;
-    const int print = Mlop_Print;
-    Mlop_Print = 1;
+    const MlopFlags flags(-1, 1);
     ModeArray ma;
     CaptureStderr();
     modeanalysis(twocores(), TE, ma, 1);
@@ -293,7 +282,6 @@ TEST(OctaveScripts, ModeSetSuperpositionScripts)
     ma.fmovie(f, b, -1, 10, 0, 10, 23, 12, 2, '0', '2');
     ma.viewer(f, b, -1, 10, 0, 10, 23, 12, '0', '2');
     GetCapturedStderr();
-    Mlop_Print = print;
     runlitandmovies("02");
 }
 

@@ -9,6 +9,7 @@
 
 #include "matlab/matlvis.h"
 #include "quep/bundle.h"
+#include "tests/mlopflags.h"
 #include "tests/octave.h"
 #include "tests/octavegui.h"
 #include "tests/quep/queptest.h"
@@ -22,15 +23,11 @@ protected:
     void SetUp() override
     {
         if (!haveoctave() || !haveoctavegui()) GTEST_SKIP() << "octave-cli, xvfb-run or octave not on PATH";
-        print = Mlop_Print;
-        Mlop_Print = 1;
     }
-    void TearDown() override { Mlop_Print = print; }
 
+    // Print commands on.
+    MlopFlags flags{-1, 1};
     ScopedTempDir tmp;
-
-private:
-    int print = 0;
 };
 
 // A y-z view holding a Gaussian beam profile exp(-y^2 / 4) exp(-i 5 z) in Ey.

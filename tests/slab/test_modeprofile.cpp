@@ -15,8 +15,9 @@
 #include "slab/slamode.h"
 #include "slab/vosko.h"
 #include "structure/waveguide.h"
-#include "tests/slab/slabref.h"
+#include "tests/mlopflags.h"
 #include "tests/octave.h"
+#include "tests/slab/slabref.h"
 #include "tests/slabs.h"
 #include "tests/testutil.h"
 
@@ -402,28 +403,11 @@ TEST(SearchDiagnosticsDeath, MissingModeWritesResidualCountListingAndSlabPlot)
 
 // ---------------------------------------------------------------- Octave
 
-namespace {
-
-// Sets the print option for one scope.
-class PrintOn
-{
-public:
-    PrintOn() : old(Mlop_Print) { Mlop_Print = 1; }
-    ~PrintOn() { Mlop_Print = old; }
-    PrintOn(const PrintOn&) = delete;
-    PrintOn& operator=(const PrintOn&) = delete;
-
-private:
-    int old;
-};
-
-}  // namespace
-
 TEST(OctaveScripts, ModeProfileScriptRunsAndPrints)
 {
     if (!haveoctave()) GTEST_SKIP() << "octave-cli not installed";
     ScopedTempDir tmp;
-    PrintOn print;
+    const MlopFlags print(-1, 1);
     const Mode tm = filmmode(TM, 1);
     CaptureStderr();
     tm.plot(EX, ORG, Interval(-1.0, 2.0), 200, '0', '1', 'L');

@@ -23,7 +23,6 @@ using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
 using testslabs::slab3;
 
-Waveguide film(double lambda) { return slab3(1.45, 2.0, 0.4, 1.0, lambda); }
 
 ModeArray guided(const Waveguide& wg, Polarization p)
 {
@@ -53,15 +52,15 @@ TEST(ModeSetEnergy, UnitPowerModeStoresItsGroupIndexOverC)
     // its electric and magnetic energies are equal.
     const double c = 1.0 / PERIOD_FS_PER_LAMBDA;  // um/fs
     for (Polarization p : {TE, TM}) {
-        const ModeArray ma = guided(film(1.55), p);
+        const ModeArray ma = guided(testslabs::film(2.0, 0.4, 1.55), p);
         const double d = 1e-4;
-        const double ng = ma(0).neff - 1.55 * (guided(film(1.55 + d), p)(0).neff -
-                                               guided(film(1.55 - d), p)(0).neff) / (2 * d);
+        const double ng = ma(0).neff - 1.55 * (guided(testslabs::film(2.0, 0.4, 1.55 + d), p)(0).neff -
+                                               guided(testslabs::film(2.0, 0.4, 1.55 - d), p)(0).neff) / (2 * d);
         Cvector fa(ma.num), ba(ma.num);
         fa(0) = Complex(1.0);
         const double w = integrate([&](double x) { return ma.lfs(fa, ba, mW, x, 0.7); });
         EXPECT_NEAR(w * c / ng, 1.0, 2e-6) << polchr(p);
-        const Waveguide wg = film(1.55);
+        const Waveguide wg = testslabs::film(2.0, 0.4, 1.55);
         const double we =
             integrate([&](double x) { return EPS0_FIELDUNITS * wg.eps(x) * ma.lfs(fa, ba, qE, x, 0.0); });
         const double wm = integrate([&](double x) { return MU0_FIELDUNITS * ma.lfs(fa, ba, qH, x, 0.0); });
@@ -274,7 +273,7 @@ TEST(ModeSetWholeSlab, PlotsRefuseWhatTheSetCannotDraw)
 {
     // Refusals in the mode set's own words, before any file is written.
     ScopedTempDir tmp;
-    const Waveguide wg = film(1.55);
+    const Waveguide wg = testslabs::film(2.0, 0.4, 1.55);
     const ModeArray te = guided(wg, TE);
     ModeArray mixed = te;
     mixed.add(guided(wg, TM)(0));

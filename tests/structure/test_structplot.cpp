@@ -11,6 +11,7 @@
 #include "structure/segwg.h"
 #include "structure/waveguide.h"
 #include "structure/wgcrs.h"
+#include "tests/mlopflags.h"
 #include "tests/octave.h"
 #include "tests/slabs.h"
 #include "tests/testutil.h"
@@ -227,13 +228,11 @@ TEST(OctaveScripts, IndexPlotsRunAndPrint)
 {
     if (!haveoctave()) GTEST_SKIP() << "octave-cli not installed";
     ScopedTempDir tmp;
-    const int old = Mlop_Print;
-    Mlop_Print = 1;
+    const MlopFlags flags(-1, 1);
     CaptureStderr();
     slab({0.0, 1.0, 2.0}, {1.45, 3.5, 1.0, 1.2}, 1.55).plot('0', '1');
     rib().plot('0', '2');
     ridge().plot('0', '3');
     GetCapturedStderr();
-    Mlop_Print = old;
     for (const std::string n : {"n01", "n02", "n03"}) EXPECT_EQ(runoctave(n + ".m", n + ".eps"), "") << n;
 }
