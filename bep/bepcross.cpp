@@ -8,6 +8,8 @@
 #include "bep/bepfld.h"
 #include "bep/bepinterf.h"
 
+using namespace bepdetail;
+
 namespace {
 // The four crossing overlap blocks of the crossing set mh with the modes of one segment
 // (M x n each; first letter the direction of mh's mode, second that of the segment's).

@@ -8,24 +8,19 @@
 #include "bep/bepfld.h"
 #include "numerics/physconst.h"
 #include "slab/vosko.h"
+#include "structure/segwg.h"
 
 namespace {
-void dashes()
-{
-    std::fprintf(stderr, "----------------------------------------------------------------"
-                         "------------\n");
-}
 
 // The part of the banner shared by the scalar and the vectorial set-up: window, mode
 // count and the mesh of the circuit.
 void listing(const Circuit& rc, Interval wx, int Mx)
 {
     std::fprintf(stderr, "x in (%.10g, %.10g), Mx: %d\n", wx.x0, wx.x1, Mx);
-    dashes();
+    bannerrule(stderr);
     listcircuit(rc, stderr);
-    std::fprintf(stderr, "lambda: %.10g  k0: %g", rc.lambda, TWOPI / rc.lambda);
-    std::fprintf(stderr, rc.special ? "  (!)\n" : "\n");
-    dashes();
+    listwavelength(rc, stderr);
+    bannerrule(stderr);
 }
 }  // namespace
 
@@ -199,10 +194,10 @@ void BepField::osetup(const Circuit& rc, SBorder bdr, Polarization pol, int ord,
     const Mode& gm = guided(ord);
     // The guided wave travels at the angle theta against z in the plane of the layers:
     // its wavevector component along y is beta sin(theta).
-    const Complex ky(gm.beta * std::sin(theta * PI / 180.0), 0.0);
+    const Complex ky(gm.beta * std::sin(deg2rad(theta)), 0.0);
     if (quiet != 1) {
         std::fprintf(stderr, "\n");
-        dashes();
+        bannerrule(stderr);
         std::fprintf(stderr, "in: %s, neff = %g, beta = %g; amp = %g+i%g; angle = %g^o\n",
                      gm.ids, gm.neff, gm.beta, amp.re, amp.im, theta);
     }

@@ -33,6 +33,27 @@ const char* sidename(SBorder bdr)
 {
     return bdr == SBLEFT ? "SBLEFT" : "SBRIGHT";
 }
+
+// The outer segment of port bdr of a structure of nz + 2 segments, and the directions of
+// the waves that enter and leave through it: SBLEFT is segment 0, fed forward, emitting
+// backward; SBRIGHT is segment nz + 1, fed backward, emitting forward. False for a border
+// that is no port.
+bool outerport(SBorder bdr, int nz, int& seg, Propdir& in, Propdir& out)
+{
+    if (bdr == SBLEFT) {
+        seg = 0;
+        in = FORW;
+        out = BACK;
+        return true;
+    }
+    if (bdr == SBRIGHT) {
+        seg = nz + 1;
+        in = BACK;
+        out = FORW;
+        return true;
+    }
+    return false;
+}
 }  // namespace
 
 // ------------------------------------------------------------ field evaluation
@@ -361,37 +382,37 @@ Complex BepField::Aout(SBorder bdr, Polarization pol, int o) const
 
 double BepField::Pin(SBorder bdr) const
 {
-    if (bdr == SBLEFT) return dir_power(0, FORW);
-    if (bdr == SBRIGHT) return dir_power(s.nz + 1, BACK);
-    return 0.0;
+    int seg;
+    Propdir in, out;
+    return outerport(bdr, s.nz, seg, in, out) ? dir_power(seg, in) : 0.0;
 }
 
 double BepField::Pout(SBorder bdr) const
 {
-    if (bdr == SBLEFT) return dir_power(0, BACK);
-    if (bdr == SBRIGHT) return dir_power(s.nz + 1, FORW);
-    return 0.0;
+    int seg;
+    Propdir in, out;
+    return outerport(bdr, s.nz, seg, in, out) ? dir_power(seg, out) : 0.0;
 }
 
 double BepField::Pout(SBorder bdr, Polarization pol) const
 {
-    if (bdr == SBLEFT) return dir_power(0, pol, BACK);
-    if (bdr == SBRIGHT) return dir_power(s.nz + 1, pol, FORW);
-    return 0.0;
+    int seg;
+    Propdir in, out;
+    return outerport(bdr, s.nz, seg, in, out) ? dir_power(seg, pol, out) : 0.0;
 }
 
 double BepField::Pgout(SBorder bdr) const
 {
-    if (bdr == SBLEFT) return dir_guided_power(0, BACK);
-    if (bdr == SBRIGHT) return dir_guided_power(s.nz + 1, FORW);
-    return 0.0;
+    int seg;
+    Propdir in, out;
+    return outerport(bdr, s.nz, seg, in, out) ? dir_guided_power(seg, out) : 0.0;
 }
 
 double BepField::Pgout(SBorder bdr, Polarization pol) const
 {
-    if (bdr == SBLEFT) return dir_guided_power(0, pol, BACK);
-    if (bdr == SBRIGHT) return dir_guided_power(s.nz + 1, pol, FORW);
-    return 0.0;
+    int seg;
+    Propdir in, out;
+    return outerport(bdr, s.nz, seg, in, out) ? dir_guided_power(seg, pol, out) : 0.0;
 }
 
 double BepField::Pout(SBorder bdr, const Mode& m) const
@@ -487,11 +508,10 @@ void BepField::adjustphase()
     Interval wx, wz;
     s.defaultwindow(wx, wz);
     const double lx = wx.x1 - wx.x0, lz = wz.x1 - wz.x0;
-    const double nx = std::ceil(std::sqrt(2500.0 * lx / lz));
-    const double nz = nx * std::ceil(lz / lx);
     // A structure some 1e9 times longer than wide would need more mesh points along z
     // than an int counts.
-    if (!(nx < 2147483648.0 && nz < 2147483648.0)) {
+    double nx, nz;
+    if (!phaserefmesh(lx, lz, nx, nz)) {
         char msg[200];
         std::snprintf(msg, sizeof msg,
                       "adjustphase: default window of %g um by %g um needs a mesh of %g by %g "

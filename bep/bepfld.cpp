@@ -40,12 +40,7 @@ FILE* openfieldfile(char ext0, char ext1, const char* mode, const char* arrow, c
 {
     const std::string name = fieldfilename(ext0, ext1);
     std::fprintf(stderr, "%s %s\n", arrow, name.c_str());
-    FILE* dat = std::fopen(name.c_str(), mode);
-    if (dat == nullptr) {
-        const std::string msg = std::string(op) + ": cannot open " + name;
-        bepfielderror(msg.c_str());
-    }
-    return dat;
+    return openfile(name.c_str(), mode, op, bepfielderror);
 }
 
 // An amplitude vector in the labelled text layout of Cvector::write, but with 17

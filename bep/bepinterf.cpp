@@ -11,6 +11,8 @@
 #include "bep/bepfld.h"
 #include "slab/vosko.h"
 
+namespace bepdetail {
+
 namespace {
 typedef std::complex<double> cplx;
 
@@ -408,3 +410,5 @@ BepSBlocks bep_combine(const BepSBlocks& K, const E_Cvector& t, const BepSBlocks
     if (aux != nullptr) *aux = std::move(a);
     return k;
 }
+
+}  // namespace bepdetail

@@ -20,6 +20,9 @@
 #include "numerics/eigenconv.h"
 #include "slab/slamarr.h"
 
+// The bidirectional unit's own internals.
+namespace bepdetail {
+
 // Eight blocks of one computed interface.
 struct BepIfBlocks
 {
@@ -164,5 +167,7 @@ void bep_printcounts(ModeArray* marr, int ns, bool blanks);
 
 // Error exit of the bidirectional unit with a formatted message.
 [[noreturn]] void bep_error(const char* fmt, int k);
+
+}  // namespace bepdetail
 
 #endif

@@ -19,6 +19,8 @@
 #include "bep/bepfld.h"
 #include "bep/bepinterf.h"
 
+using namespace bepdetail;
+
 namespace {
 
 // Banner "BEP (<segments> x" and the structure checks.

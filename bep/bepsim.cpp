@@ -18,11 +18,13 @@
 #include "bep/bepfld.h"
 #include "bep/bepinterf.h"
 
+using namespace bepdetail;
+
 namespace {
 typedef std::complex<double> cplx;
 }  // namespace
 
-void bep_printcounts(ModeArray* marr, int ns, bool blanks)
+void bepdetail::bep_printcounts(ModeArray* marr, int ns, bool blanks)
 {
     int mn = marr[0].num, mx = marr[0].num;
     for (int j = 1; j < ns; ++j) {
@@ -34,7 +36,7 @@ void bep_printcounts(ModeArray* marr, int ns, bool blanks)
     else std::fprintf(stderr, " (%d-%d)) ", mn, mx);
 }
 
-E_Dvector bep_powerscales(const ModeArray& ma)
+E_Dvector bepdetail::bep_powerscales(const ModeArray& ma)
 {
     E_Dvector p(ma.num);
     for (int l = 0; l < ma.num; ++l) {
@@ -105,7 +107,7 @@ void transfermats(ModeArray& m1, ModeArray& m2, Cmatrix& m1ff, Cmatrix& m1fb, Cm
 // b = r[j] a + q[j]. At the last interface d = din, so q[N] = (I - S mpfb)^-1 mmbb din;
 // further left d = t (r[j+1] t c + q[j+1]), so q[j] = (I - S mpfb)^-1 mmbb (t q[j+1]).
 // Both solves share one factorisation of I - S mpfb.
-std::vector<E_Cmatrix> bep_reflections(const BepInterfaces& ifc, const E_Cvector* din, std::vector<E_Cvector>* q)
+std::vector<E_Cmatrix> bepdetail::bep_reflections(const BepInterfaces& ifc, const E_Cvector* din, std::vector<E_Cvector>* q)
 {
     const int N = ifc.N;
     std::vector<E_Cmatrix> r(N + 1);

@@ -11,6 +11,8 @@
 #include "bep/bepfld.h"
 #include "bep/bepinterf.h"
 
+using namespace bepdetail;
+
 namespace {
 // Inverse overlap matrices, interface blocks and propagation factors of the nz = N >= 0
 // structure with the boundaries hz, with their progress marks.
@@ -66,8 +68,8 @@ void BepField::bepsim(Cmatrix& ref, Cmatrix& trans)
 
 // Interface scattering blocks of interfaces j0..j1 (one "." each), computed once per
 // distinct (or mirrored) interface: interface j reads J[jx[j]].
-void bep_ifscatterall(const BepInterfaces& ifc, int j0, int j1, std::vector<BepSBlocks>& J,
-                      std::vector<int>& jx)
+void bepdetail::bep_ifscatterall(const BepInterfaces& ifc, int j0, int j1,
+                                 std::vector<BepSBlocks>& J, std::vector<int>& jx)
 {
     J.clear();
     jx.assign(ifc.N + 1, -1);

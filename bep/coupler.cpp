@@ -12,7 +12,10 @@
 #include "bep/bepfld.h"
 #include "bep/bepinterf.h"
 #include "matlab/matlvis.h"
+#include "numerics/inout.h"
 #include "numerics/meshsample.h"
+
+using namespace bepdetail;
 
 namespace {
 typedef std::complex<double> cplx;
@@ -201,8 +204,7 @@ void l3sc_plot(ModeArray& m1, ModeArray& m2, ModeArray& m3, Cvector& amp1_f, Cve
     name[4] = ext0;
     name[5] = ext1;
     std::fprintf(stderr, "l3sc_plot(z=%g -> %g) >> %s\n", zbeg, zend, name);
-    FILE* dat = std::fopen(name, "w+");
-    if (dat == nullptr) bepfielderror("l3sc_plot: cannot open the script file");
+    FILE* dat = openfile(name, "w+", "l3sc_plot", bepfielderror);
 
     mlout_title(dat, static_cast<const char*>(name), "Interference field");
     mlout_l3scgeoxz_2(dat, m1(m1.num - 1).wg, m2(m2.num - 1).wg, m3(m3.num - 1).wg, l, xbeg, xend);

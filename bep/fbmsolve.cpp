@@ -25,6 +25,7 @@
 #include "numerics/eigenconv.h"
 #include "numerics/physconst.h"
 #include "slab/vosko.h"
+#include "structure/segwg.h"
 
 int FBNUMMXMIN = 20;
 double FBMAXATTLVL = 0.02;
@@ -44,8 +45,6 @@ const double FBZEROPOWREL = 1e-6;
 const double FBMAXRESIDUAL = 1e-6;
 
 using bepdetail::Prep;
-
-const char* const RULE = "----------------------------------------------------------------------------\n";
 
 // ceil(0.9 nummx), the number of modes of the next attempt, in integer arithmetic.
 int reduced(int nummx)
@@ -135,32 +134,18 @@ void banner(const SegWgStruct& st, Polarization pol, Interval cw, int Mx, double
     std::fprintf(stderr, "\n------------- FBMode, BEP ------------------------------------------ '11 ---\n");
     std::fprintf(stderr, "T%c  ", polCHR(pol));
     std::fprintf(stderr, "x in (%.10g, %.10g), Mx: %d\n", cw.x0, cw.x1, Mx);
-    std::fputs(RULE, stderr);
-    std::fprintf(stderr, "    Nx: %d\n", rc.nx);
-    std::fprintf(stderr, "    hx: ");
-    for (int i = 0; i <= rc.nx; ++i) std::fprintf(stderr, "%6.10g  ", rc.hx(i));
-    std::fprintf(stderr, "\n");
-    std::fprintf(stderr, "    Nz: %d\n", rc.nz);
-    std::fprintf(stderr, "    hz: ");
-    for (int i = 0; i <= rc.nz; ++i) std::fprintf(stderr, "%6.10g  ", rc.hz(i));
-    std::fprintf(stderr, "\n");
-    std::fprintf(stderr, rc.special ? "   eps:\n" : "     n:\n");
-    for (int i = rc.nx + 1; i >= 0; --i) {
-        std::fprintf(stderr, "layer %d:  ", i);
-        for (int j = 0; j <= rc.nz + 1; ++j) std::fprintf(stderr, "%6.10g  ", rc.n(i, j));
-        std::fprintf(stderr, "\n");
-    }
+    bannerrule(stderr);
+    listcircuit(rc, stderr);
     std::fprintf(stderr, "L: %g  ", L);
-    std::fprintf(stderr, "lambda: %.10g  k0: %g", rc.lambda, TWOPI / rc.lambda);
-    std::fprintf(stderr, rc.special ? "  (!)\n" : "\n");
-    std::fputs(RULE, stderr);
+    listwavelength(rc, stderr);
+    bannerrule(stderr);
     if (FBVOPLVL <= 0.0) {
         std::fprintf(stderr, "guided FBModes: |neff| > %g  ", n_min);
         std::fprintf(stderr, "|beta L / (2 pi)| > %g\n", n_min * L / rc.lambda);
     } else {
         std::fprintf(stderr, "guided FBModes: rel. vert. Output < %g\n", FBVOPLVL);
     }
-    std::fputs(RULE, stderr);
+    bannerrule(stderr);
 }
 
 // Input checks, in this order: ordered boundaries, window, period of at least three

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "eim/eim.h"
+#include "numerics/integral.h"
 #include "numerics/physconst.h"
 
 namespace {
@@ -19,10 +20,6 @@ constexpr double Y0_HALF = HALF_FREESPACE_ADMITTANCE;
 // Distance (um) from an interface at which a line integral takes the one-sided limit of
 // its side.
 constexpr double SIDE = 1.0e-10;
-
-// The 10-point Gauss-Legendre rule on [-1, 1]: nodes +-t_k, weights w_k.
-const double GLT[5] = {0.1488743389, 0.4333953941, 0.6794095682, 0.8650633666, 0.9739065285};
-const double GLW[5] = {0.2955242247, 0.2692667193, 0.2190863625, 0.1494513491, 0.0666713443};
 
 inline double lowerbd(const Dvector& h, int l)
 {
@@ -127,7 +124,9 @@ double EIMode::ovlpix(double (*inif)(Fcomp, double, double), double x0, double x
     for (int p = 0; p < numx; ++p) {
         const double c = x0 + (2 * p + 1) * h;
         double q = 0.0;
-        for (int k = 0; k < 5; ++k) q += GLW[k] * (ovleval(inif, c + h * GLT[k], y) + ovleval(inif, c - h * GLT[k], y));
+        for (int k = 0; k < 5; ++k)
+            q += GL10_W_10D[k] * (ovleval(inif, c + h * GL10_T_10D[k], y) +
+                                  ovleval(inif, c - h * GL10_T_10D[k], y));
         s += h * q;
     }
     return s;
@@ -141,8 +140,8 @@ double EIMode::ovlpint(double (*inif)(Fcomp, double, double), Rect r, int numx, 
         const double c = r.y0 + (2 * p + 1) * h;
         double q = 0.0;
         for (int k = 0; k < 5; ++k)
-            q += GLW[k] * (ovlpix(inif, r.x0, r.x1, c + h * GLT[k], numx) +
-                           ovlpix(inif, r.x0, r.x1, c - h * GLT[k], numx));
+            q += GL10_W_10D[k] * (ovlpix(inif, r.x0, r.x1, c + h * GL10_T_10D[k], numx) +
+                                  ovlpix(inif, r.x0, r.x1, c - h * GL10_T_10D[k], numx));
         s += h * q;
     }
     return s;

@@ -10,6 +10,7 @@
 #include "numerics/error.h"
 #include "numerics/physconst.h"
 #include "slab/vosko.h"
+#include "structure/segwg.h"
 
 void eimerror(const char* msg)
 {
@@ -17,11 +18,6 @@ void eimerror(const char* msg)
 }
 
 namespace {
-
-void dashes()
-{
-    std::fprintf(stderr, "----------------------------------------------------------------------------\n");
-}
 
 // The segments on one set of layers: the union of all layer boundaries (hx, nx+1 of
 // them) and the value of every merged layer l in every segment s (val(l, s)). Unlike the
@@ -69,7 +65,7 @@ void printheader(Polarization pol, double lambda, double k0, int special)
     std::fprintf(stderr, "------------- vEIM ------------------------------------------------- '09 ---\n");
     std::fprintf(stderr, "T%c  lambda: %.10g  k0: %g", polCHR(pol), lambda, k0);
     std::fprintf(stderr, special ? "  (!)\n" : "\n");
-    dashes();
+    bannerrule(stderr);
     std::fprintf(stderr, "\n");
 }
 
@@ -238,7 +234,7 @@ void effectiveprofiles(EimField& f, const Layers& ml, const Waveguide& rs, int s
 void printeffective(const EimField& f)
 {
     for (int s = 0; s < f.str.nz + 2; ++s) std::fprintf(stderr, "(%d)  %g  %g\n", s, f.epseff.n(s), f.epseff_b.n(s));
-    dashes();
+    bannerrule(stderr);
 }
 
 // 7. The problem along z: in segment j, F(z) = u e^{-i cg (z - zu)} + r e^{i cg (z - zr)}
@@ -482,5 +478,5 @@ void EimField::solve(int variant)
     std::fprintf(stderr, "T  = %g\n", trans);
     std::fprintf(stderr, "R  = %g\n", ref);
     std::fprintf(stderr, "Lo = %g\n", 1.0 - (ref + trans));
-    dashes();
+    bannerrule(stderr);
 }

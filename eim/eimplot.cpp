@@ -19,15 +19,11 @@
 
 #include "matlab/matlvis.h"
 #include "numerics/inout.h"
+#include "numerics/physconst.h"
 
 FILE* eimdetail::eimodeopen(const char* fn, const char* name)
 {
-    FILE* dat = std::fopen(name, "w+");
-    if (!dat) {
-        const std::string msg = std::string(fn) + ": cannot open " + name;
-        eimodeerror(msg.c_str());
-    }
-    return dat;
+    return openfile(name, "w+", fn, eimodeerror);
 }
 
 namespace {
@@ -37,7 +33,7 @@ int linepoints(const char* fn, double len, int np, double w)
 {
     const double v = len * np / w;
     if (!(v >= 2.0)) return 0;
-    if (!(v < 2147483648.0)) {
+    if (!(v < INT_RANGE_END)) {
         char msg[200];
         std::snprintf(msg, sizeof msg,
                       "%s: %g points on an interface line of %g um, more than an int counts", fn, v,

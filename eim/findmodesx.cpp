@@ -11,15 +11,16 @@
 #include "eim/zivaz.h"
 #include "numerics/inout.h"
 #include "slab/vosko.h"
-#include "slab/voskodetail.h"
+#include "slab/modesearch.h"
 
 namespace {
 
-using detail::SearchProblem;
-using detail::SearchSetup;
+using modesearch::ScanKind;
+using modesearch::SearchProblem;
+using modesearch::SearchSetup;
 
 // Filing of the uncounted scan: every accepted root is kept.
-class KeepAll : public detail::RootFiler
+class KeepAll : public modesearch::RootFiler
 {
 public:
     KeepAll(ModeArray& ma, int verb) : ma_(ma), verb_(verb) {}
@@ -42,10 +43,10 @@ private:
 void countedsearch(const Waveguide& wg, Mode& m, double bqmin, double bqmax, ModeArray& ma,
                    int verb)
 {
-    const int o = detail::countedscan(ma, m, bqmin, bqmax, verb);
-    if (o == detail::NO_ORDERS) return;
+    const int o = modesearch::countedscan(ma, m, bqmin, bqmax, verb);
+    if (o == modesearch::NO_ORDERS) return;
     if (o >= 0) {
-        detail::missingmode(m, wg, bqmin, bqmax, o, &ma);
+        modesearch::missingmode(m, wg, bqmin, bqmax, o, &ma);
         eimodeerror("findmodesX, pos: missing mode");
     }
     ma.sort();
@@ -80,7 +81,7 @@ void uncountedsearch(Mode& m, double bqmin, double bqmax, ModeArray& ma, int ver
 void basesearchX(const SearchSetup& s, const SearchProblem& p, double bqmin, double bqmax,
                  ModeArray& ma)
 {
-    if (p.bdtb == OPEN && p.bdtt == OPEN && !detail::openslabband(p.wg, bqmin, bqmax)) return;
+    if (p.bdtb == OPEN && p.bdtt == OPEN && !modesearch::openslabband(p.wg, bqmin, bqmax)) return;
 
     Mode m(p.wg, p.ec, p.bdtb, p.bpb, p.bdtt, p.bpt);
     double mineps = p.wg.n.min();
@@ -98,22 +99,20 @@ int trapX(ModeArray& ma, Mode& m, double bqmin, double bqmax, double sf, int sm,
           Dmatrix& susp, int& nsc, int lfsc, int verb)
 {
     KeepAll filer(ma, verb);
-    return detail::scan(m, filer, detail::ScanKind::UNCOUNTED, bqmin, bqmax, sf, sm, susp, nsc,
-                        lfsc);
+    return modesearch::scan(m, filer, ScanKind::UNCOUNTED, bqmin, bqmax, sf, sm, susp, nsc, lfsc);
 }
 
 int trapX(ModeArray& ma, Mode& m, double bqmin, double bqmax, double sf, int sm, int lfsc,
           int verb)
 {
     KeepAll filer(ma, verb);
-    return detail::scanwithrescans(m, filer, detail::ScanKind::UNCOUNTED, bqmin, bqmax, sf, sm,
-                                   lfsc);
+    return modesearch::scanwithrescans(m, filer, ScanKind::UNCOUNTED, bqmin, bqmax, sf, sm, lfsc);
 }
 
 void findmodesX(Waveguide wg, Polarization pol, Boundary_type bdtb, double bpb,
                 Boundary_type bdtt, double bpt, double bqmin, double bqmax, ModeArray& ma,
                 int verb, Dvector ec)
 {
-    detail::splitsearch(SearchSetup{pol, verb, 1, basesearchX},
-                        SearchProblem{wg, bdtb, bpb, bdtt, bpt, ec}, bqmin, bqmax, ma);
+    modesearch::splitsearch(SearchSetup{pol, verb, 1, basesearchX},
+                            SearchProblem{wg, bdtb, bpb, bdtt, bpt, ec}, bqmin, bqmax, ma);
 }

@@ -7,19 +7,12 @@
 #include <Eigen/Cholesky>
 
 #include "hcmt/cmt.h"
+#include "hcmt/hcmtdetail.h"
 #include "numerics/eigenconv.h"
 #include "numerics/physconst.h"
-
-// Roots of the Legendre polynomial P_10 in (0, 1) and the weights 2 / ((1 - t^2) P_10'(t)^2),
-// found by Newton iteration on the three-term recurrence.
-const double GL10_T[5] = {0.14887433898163122, 0.43339539412924716, 0.6794095682990244,
-                          0.8650633666889845, 0.9739065285171717};
-const double GL10_W[5] = {0.2955242247147529, 0.26926671930999624, 0.21908636251598207,
-                          0.14945134915058053, 0.06667134430868803};
+#include "structure/segwg.h"
 
 namespace {
-
-const char* const DASHES = "----------------------------------------------------------------------------\n";
 
 // Number of quadrature parts of [a, b] at nispwl parts per wavelength: at least 1 for
 // any positive length, 0 for b <= a.
@@ -182,7 +175,7 @@ void HcmtField::pintegx(int l, int m, double xa, double xb, double z, double eps
     auto atx = [&](double x, Complex& a0, Complex& a1) {
         kernel(l, m, x, z, std::isnan(eps) ? str.eps(x, z) : eps, a0, a1);
     };
-    gl10pair(atx, xa, xb, n, r0, r1);
+    hcmtdetail::gl10pair(atx, xa, xb, n, r0, r1);
 }
 
 void HcmtField::integx(int l, int m, double xa, double xb, double z, Complex& r0, Complex& r1) const
@@ -215,7 +208,7 @@ void HcmtField::pintegz(int l, int m, const Isegment& lseg, const Isegment& mseg
         const double xhi = std::fmin(lseg.ubxpos(z), mseg.ubxpos(z));
         integx(l, m, xlo, xhi, z, a0, a1);
     };
-    gl10pair(atz, za, zb, n, r0, r1);
+    hcmtdetail::gl10pair(atz, za, zb, n, r0, r1);
 }
 
 void HcmtField::integz(int l, int m, const Isegment& lseg, const Isegment& mseg, Complex& r0,
@@ -329,11 +322,10 @@ void HcmtField::listing(int variational) const
     std::fprintf(stderr, "------------- circuit ------------------------------------------------------\n");
     const Circuit c = str.circuit();
     listcircuit(c, stderr);
-    std::fprintf(stderr, "lambda: %.10g  k0: %g", c.lambda, TWOPI / c.lambda);
-    std::fprintf(stderr, c.special ? "  (!)\n" : "\n");
+    listwavelength(c, stderr);
     std::fprintf(stderr, "------------- elements -----------------------------------------------------\n");
     for (int j = 0; j < nel; ++j) evec[j].info();
-    std::fprintf(stderr, "%s", DASHES);
+    bannerrule(stderr);
 }
 
 void HcmtField::solve() { solver(0); }

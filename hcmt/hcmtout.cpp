@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "hcmt/cmt.h"
+#include "hcmt/hcmtdetail.h"
 #include "matlab/fieldplot.h"
 #include "numerics/meshsample.h"
 
@@ -91,7 +92,7 @@ Complex quarteroverlap(G g, double a, double b, int nispwl, double lambda)
         p0 = g(t);
         p1 = Complex(0.0, 0.0);
     };
-    gl10pair(one, a, b, static_cast<int>(nd), s, none);
+    hcmtdetail::gl10pair(one, a, b, static_cast<int>(nd), s, none);
     return s * 0.25;
 }
 

@@ -13,6 +13,7 @@
 #include "matlab/matlvis.h"
 #include "matlab/mldetail.h"
 #include "numerics/error.h"
+#include "numerics/inout.h"
 #include "numerics/meshsample.h"
 #include "numerics/physconst.h"
 
@@ -120,13 +121,7 @@ Cvector linevalues(const FieldPlotSource& src, const char* fn, Fcomp cp, double 
 
 FILE* mlout_fieldopen(const char* name, const char* fn, void (*err)(const char*))
 {
-    FILE* dat = std::fopen(name, "w+");
-    if (!dat) {
-        const std::string msg = std::string(fn) + ": cannot open " + name;
-        if (err) err(msg.c_str());
-        fatalexit("\n%s.\n", msg.c_str());
-    }
-    return dat;
+    return openfile(name, "w+", fn, err);
 }
 
 void mlout_fieldstem(char* name)

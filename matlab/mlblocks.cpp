@@ -3,7 +3,7 @@
 
 #include "matlab/matlvis.h"
 
-#include "matlab/mldetail.h"
+#include "matlab/matlabdetail.h"
 #include "numerics/inout.h"
 
 int Mlop_Colour = 1;
@@ -363,7 +363,7 @@ void mlout_cmmagblackblue(FILE* dat)
 
 void mlout_cmlinblue(FILE* dat)
 {
-    mldetail::linbluemap(dat);
+    matlabdetail::linbluemap(dat);
     fprintf(dat, "\n");
 }
 

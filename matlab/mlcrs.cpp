@@ -4,25 +4,25 @@
 
 #include "matlab/matlvis.h"
 
-#include "matlab/mldetail.h"
+#include "matlab/matlabdetail.h"
 #include "numerics/inout.h"
 
 namespace {
 
-using mldetail::figurehead;
-using mldetail::quantity;
-using mldetail::shadingguard;
-using mldetail::zeroguard;
+using matlabdetail::figurehead;
+using matlabdetail::quantity;
+using matlabdetail::shadingguard;
+using matlabdetail::zeroguard;
 
 // Bounds x0, x1 of x layer j and y0, y1 of y layer i (ind: the loop level).
 void xlayerbounds(FILE* dat)
 {
-    mldetail::layerbounds(dat, "   ", 'j', 'x');
+    matlabdetail::layerbounds(dat, "   ", 'j', 'x');
 }
 
 void ylayerbounds(FILE* dat, const char* ind)
 {
-    mldetail::layerbounds(dat, ind, 'i', 'y');
+    matlabdetail::layerbounds(dat, ind, 'i', 'y');
 }
 
 // Lines between neighbouring rectangles of different index; surf selects the 3D lines
@@ -62,12 +62,12 @@ void interfacelines(FILE* dat, bool surf)
 // Axes of the image and of the index overview, with the given box line.
 void imageaxes(FILE* dat, const char* boxline)
 {
-    mldetail::imageaxesbody(dat, 'x', 'y', "", boxline);
+    matlabdetail::imageaxesbody(dat, 'x', 'y', "", boxline);
 }
 
 void framebox(FILE* dat, const char* width)
 {
-    mldetail::framebox(dat, 'y', width);
+    matlabdetail::framebox(dat, 'y', width);
 }
 
 // Uniform map of the mesh surfaces: blue or black.
@@ -95,7 +95,7 @@ void mlout_wgcrsoverview(const char* name, FILE* dat)
     imageaxes(dat, "box on; hold on;\n");
     fprintf(dat, "xlabel('y [\\mum]', 'FontSize', lfs);\n");
     fprintf(dat, "ylabel('x [\\mum]', 'FontSize', lfs);\n");
-    mldetail::indexpatches(dat, 'y');
+    matlabdetail::indexpatches(dat, 'y');
     fprintf(dat, "%% Permittivity boundaries\n");
     fprintf(dat, "lw = 1.5; ls = 'k-';\n");
     mlout_geooutline(dat);
@@ -316,9 +316,9 @@ void mlout_Lsecplot(char* name, FILE* dat, char ori, double minf, double maxf, F
         fprintf(dat, "maxn = max(max(n));\n");
         fprintf(dat, "minn = min(min(n));\n");
         shadingguard(dat);
-        mldetail::sectionpatches(dat, "a0", "a1", "minf", "maxf");
+        matlabdetail::sectionpatches(dat, "a0", "a1", "minf", "maxf");
     }
-    mldetail::sectioncurves(dat, cp, nsec);
+    matlabdetail::sectioncurves(dat, cp, nsec);
     fprintf(dat, "%% Include further field section data\n");
     fprintf(dat, "%% _______V\n");
     if (nbd > 0) {
@@ -344,16 +344,16 @@ void mlout_fancy(char* name, FILE* dat, Fcomp cp, int numc)
     fprintf(dat, "%% maxf = max(max(fld));\n");
     fprintf(dat, "%% minf = min(min(fld));\n");
     zeroguard(dat, "minf", "maxf");
-    mldetail::litscale(dat);
+    matlabdetail::litscale(dat);
     mlout_magcolormap(dat);
     fprintf(dat, "%% Surface plot \n");
     fprintf(dat, "sf = surf(y, x, fld);\n");
     fprintf(dat, "set(sf, 'LineStyle', 'none');\n");
-    mldetail::litaxes(dat, 'y');
+    matlabdetail::litaxes(dat, 'y');
     fprintf(dat, "view(-130,20);\n");
     fprintf(dat, "caxis([-maxf maxf]);\n");
-    mldetail::litlights(dat, 'y');
-    mldetail::litsketch(dat);
+    matlabdetail::litlights(dat, 'y');
+    matlabdetail::litsketch(dat);
     for (int j = 0; j < numc; ++j) {
         char d10 = dig10(j), d1 = dig1(j);
         fprintf(dat, "line(yp%c%c, xp%c%c, s*(%c%c%c%c+lift)/df*xyzfac, ...\n", d10, d1, d10, d1, f, c, d10, d1);

@@ -4,19 +4,19 @@
 
 #include "matlab/matlvis.h"
 
-#include "matlab/mldetail.h"
+#include "matlab/matlabdetail.h"
 #include "numerics/inout.h"
 
 namespace {
 
-using mldetail::figurehead;
-using mldetail::shadingguard;
+using matlabdetail::figurehead;
+using matlabdetail::shadingguard;
 
 // A range of zero width (a vanishing field, equal bounds) becomes a range of width 1
 // about its value, so that divisions and axis limits by the range stay valid.
 void zeroguard(FILE* dat)
 {
-    mldetail::zeroguard(dat, "minf", "maxf");
+    matlabdetail::zeroguard(dat, "minf", "maxf");
 }
 
 // Image axes over the axes zchr (horizontal) and xchr (vertical); ind indents every line
@@ -24,7 +24,7 @@ void zeroguard(FILE* dat)
 void imageaxes(FILE* dat, char xchr, char zchr, const char* ind, const char* boxline)
 {
     fprintf(dat, "%s%% Adjust axes and labels\n", ind);
-    mldetail::imageaxesbody(dat, xchr, zchr, ind, boxline);
+    matlabdetail::imageaxesbody(dat, xchr, zchr, ind, boxline);
     fprintf(dat, "%sxlabel('%c [\\mum]', 'FontSize', lfs);\n", ind, zchr);
     fprintf(dat, "%sylabel('%c [\\mum]', 'FontSize', lfs);\n", ind, xchr);
     fprintf(dat, "\n");
@@ -83,7 +83,7 @@ void movietail(FILE* dat, const char* name, const char* desc, int ntfr)
     bool on = (Mlop_Print == 1);
     fprintf(dat, "   if ti == 0\n");
     fprintf(dat, "      %% reserve memory\n");
-    mldetail::framestore(dat, "      ", "M", ntfr);
+    matlabdetail::framestore(dat, "      ", "M", ntfr);
     fprintf(dat, "   end\n");
     fprintf(dat, "   %% store frames\n");
     fprintf(dat, "   M(:,ti+1) = getframe;\n");
@@ -178,7 +178,7 @@ void slabframe(FILE* dat)
 void propmap(FILE* dat)
 {
     if (Mlop_Colour == 1) {
-        mldetail::linbluemap(dat);
+        matlabdetail::linbluemap(dat);
     } else {
         fprintf(dat, "colormap(gray);\n");
     }
@@ -225,12 +225,12 @@ void fancysurface(FILE* dat)
     fprintf(dat, "set(sf, 'LineStyle', 'none');\n");
     fprintf(dat, "set(sf, 'FaceColor', 'interp');\n");
     fprintf(dat, "\n");
-    mldetail::litaxes(dat, 'z');
+    matlabdetail::litaxes(dat, 'z');
     fprintf(dat, "view(30,25);\n");
     fprintf(dat, "\n");
-    mldetail::litlights(dat, 'z');
+    matlabdetail::litlights(dat, 'z');
     fprintf(dat, "\n");
-    mldetail::litsketch(dat);
+    matlabdetail::litsketch(dat);
     fprintf(dat, "for j=1:nc\n");
     fprintf(dat, "   zp = linspace(bdz0(j), bdz1(j), bdnp(j));\n");
     fprintf(dat, "   xp = linspace(bdx0(j), bdx1(j), bdnp(j));\n");
@@ -354,7 +354,7 @@ void mlout_iopropimage(const char* name, FILE* dat)
 {
     propimagehead(dat, name);
     fprintf(dat, "for j=1:nlY+2\n");
-    mldetail::layerbounds(dat, "   ", 'j', 'y');
+    matlabdetail::layerbounds(dat, "   ", 'j', 'y');
     fprintf(dat, "   for i=1:nlZ+1\n");
     fprintf(dat, "      zp=bdZ(i); \n");
     fprintf(dat, "      if n(j,i)~=n(j,i+1)\n");
@@ -363,7 +363,7 @@ void mlout_iopropimage(const char* name, FILE* dat)
     fprintf(dat, "   end\n");
     fprintf(dat, "end\n");
     fprintf(dat, "for i=1:nlZ+2\n");
-    mldetail::layerbounds(dat, "   ", 'i', 'z');
+    matlabdetail::layerbounds(dat, "   ", 'i', 'z');
     fprintf(dat, "   for j=1:nlY+1\n");
     fprintf(dat, "      yp=bdY(j); \n");
     fprintf(dat, "      if n(j,i)~=n(j+1,i)\n");
@@ -380,12 +380,12 @@ void mlout_refindoverview(const char* name, FILE* dat)
     fprintf(dat, "figure('NumberTitle', 'off', 'Name', '%s,  n(x, z)', 'Color', 'w');\n", name);
     fprintf(dat, "view(2);\n");
     imageaxes(dat, 'x', 'z', "", "box on; hold on;\n");
-    mldetail::indexpatches(dat, 'z');
+    matlabdetail::indexpatches(dat, 'z');
     fprintf(dat, "\n");
     fprintf(dat, "%% Permittivity boundaries\n");
     fprintf(dat, "lw = 1.5; ls = 'k-';\n");
     mlout_geooutline(dat);
-    mldetail::framebox(dat, 'z', "1.5");
+    matlabdetail::framebox(dat, 'z', "1.5");
     fprintf(dat, "\n");
 }
 
@@ -455,7 +455,7 @@ void mlout_fancy(const char* name, const char* desc, FILE* dat, Fcomp cp, int /*
     fprintf(dat, "maxf = max(max(fld));\n");
     fprintf(dat, "minf = min(min(fld));\n");
     zeroguard(dat);
-    mldetail::litscale(dat);
+    matlabdetail::litscale(dat);
     fprintf(dat, "\n");
     mlout_magcolormap(dat);
     fprintf(dat, "\n");
@@ -545,17 +545,17 @@ void mlout_Lsecplot(const char* name, FILE* dat, Fcomp cp, Afo foa, int nbd, int
     slabhead(dat, name);
     slabbounds(dat);
     slabaxes(dat, "0.65");
-    mldetail::quantity(dat, foa, cp, "ylabel(", "', 'FontSize', lfs, 'Fontname', fnm);\n");
+    matlabdetail::quantity(dat, foa, cp, "ylabel(", "', 'FontSize', lfs, 'Fontname', fnm);\n");
     fprintf(dat, "\n");
     if (nbd > 0) {
         fprintf(dat, "%% Background: shading according to waveguide geometry\n");
         fprintf(dat, "maxn = max(n);\n");
         fprintf(dat, "minn = min(n);\n");
         shadingguard(dat);
-        mldetail::sectionpatches(dat, "x0", "x1", "y0", "y1");
+        matlabdetail::sectionpatches(dat, "x0", "x1", "y0", "y1");
         fprintf(dat, "\n");
     }
-    mldetail::sectioncurves(dat, cp, nsec);
+    matlabdetail::sectioncurves(dat, cp, nsec);
     fprintf(dat, "\n");
     fprintf(dat, "%% Include further field section data\n");
     fprintf(dat, "%% _______V\n");
@@ -591,7 +591,7 @@ void mlout_play(FILE* dat, char* name, int numz)
     name[7] = '0';
     fprintf(dat, "%s;\n", name);
     fprintf(dat, "%% reserve memory\n");
-    mldetail::framestore(dat, "", "M", numz);
+    matlabdetail::framestore(dat, "", "M", numz);
     fprintf(dat, "%% store frames\n");
     fprintf(dat, "M(:,1) = getframe;\n");
     for (int i = 1; i < numz; ++i) {

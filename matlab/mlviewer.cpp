@@ -13,7 +13,7 @@
 
 #include "matlab/matlvis.h"
 
-#include "matlab/mldetail.h"
+#include "matlab/matlabdetail.h"
 
 namespace {
 
@@ -725,7 +725,7 @@ void plotfunctions(FILE* dat, const Letters& l)
         "set(tle, 'String', ttl);\n"
         "set(pl_tih, 'Visible', 'on', 'String', sprintf('t = %#4.2f T', pl_tp));\n"
         "set(fgr, 'CurrentAxes', axs);\n");
-    mldetail::framestore(dat, "", "msp", 30);
+    matlabdetail::framestore(dat, "", "msp", 30);
     put(dat, l,
         "tt = zeros(1, 30);\n"
         "for ti = 0:29\n"

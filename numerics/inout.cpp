@@ -51,16 +51,29 @@ std::string xyname(const char* name, const char* suffix)
     return std::string(name, strnlen(name, 16)) + suffix;
 }
 
-FILE* openappend(const char* fn, const std::string& name)
+std::string cannotopen(const char* fn, const char* name)
 {
-    FILE* dat = std::fopen(name.c_str(), "a+");
+    return std::string(fn) + ": cannot open " + name;
+}
+}  // namespace
+
+FILE* openfile(const char* name, const char* mode, const char* fn, void (*err)(const char*))
+{
+    FILE* dat = std::fopen(name, mode);
     if (!dat) {
-        const std::string msg = std::string(fn) + ": cannot open " + name;
-        inouterror(msg.c_str());
+        const std::string msg = cannotopen(fn, name);
+        if (err) err(msg.c_str());
+        fatalexit("\n%s.\n", msg.c_str());
     }
     return dat;
 }
-}  // namespace
+
+FILE* openfileorwarn(const char* name, const char* mode, const char* fn)
+{
+    FILE* dat = std::fopen(name, mode);
+    if (!dat) std::fprintf(stderr, "warning: %s\n", cannotopen(fn, name).c_str());
+    return dat;
+}
 
 void comment(const char* c, FILE* dat)
 {
@@ -132,7 +145,7 @@ char dig1(int i)
 void apptoxf(const char* name, double x)
 {
     const std::string fn = xyname(name, ".xf");
-    FILE* dat = openappend("apptoxf", fn);
+    FILE* dat = openfile(fn.c_str(), "a+", "apptoxf", inouterror);
     std::fprintf(dat, "%.15g\n", x);
     std::fclose(dat);
 }
@@ -140,7 +153,7 @@ void apptoxf(const char* name, double x)
 void apptoxyf(const char* name, double x, double y)
 {
     const std::string fn = xyname(name, ".xyf");
-    FILE* dat = openappend("apptoxyf", fn);
+    FILE* dat = openfile(fn.c_str(), "a+", "apptoxyf", inouterror);
     std::fprintf(dat, "%.15g  %.15g\n", x, y);
     std::fclose(dat);
 }
@@ -148,7 +161,7 @@ void apptoxyf(const char* name, double x, double y)
 void apptoxyf(const char* name, double x, double y1, double y2)
 {
     const std::string fn = xyname(name, ".xyf");
-    FILE* dat = openappend("apptoxyf", fn);
+    FILE* dat = openfile(fn.c_str(), "a+", "apptoxyf", inouterror);
     std::fprintf(dat, "%.15g  %.15g  %.15g\n", x, y1, y2);
     std::fclose(dat);
 }

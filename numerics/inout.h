@@ -26,6 +26,15 @@ double fgetdouble(FILE* dat);
 // back ends the read where the stream ends.
 bool atstreamend(FILE* dat);
 
+// Opens the file name in the stdio mode. A file that cannot be opened ends the process
+// through the caller's error function err with the message "fn: cannot open name"; with
+// err null (or an err that returns) the common fatal exit prints "\nfn: cannot open
+// name.\n".
+FILE* openfile(const char* name, const char* mode, const char* fn, void (*err)(const char*));
+// The same for a file the caller can do without: one that cannot be opened gives the
+// line "warning: fn: cannot open name" on stderr and null.
+FILE* openfileorwarn(const char* name, const char* mode, const char* fn);
+
 // Hundreds, tens and units digit of 0 <= i <= 999, as characters.
 char dig100(int i);
 char dig10(int i);

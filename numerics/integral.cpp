@@ -22,7 +22,7 @@ inline bool beyond(const double& x) { return std::fabs(x) > XINF; }
 int nodecount(double cnt)
 {
     if (std::isnan(cnt)) interror("harmon_nodes: node count not a number (non-finite field or layer)");
-    if (!(cnt > -2147483648.0 && cnt < 2147483648.0)) {
+    if (!(cnt > -INT_RANGE_END && cnt < INT_RANGE_END)) {
         interror("harmon_nodes: more than 2^31 nodes in the interval (layer too thick)");
     }
     return static_cast<int>(cnt);

@@ -85,6 +85,25 @@ double harmon_max(const double& a, const double& b, const double& g, const doubl
 double exp_max(const double& a, const double& b, const double& g, const double& xa,
                const double& xb, const double& xl, const double& xr);
 
+// The 10-point Gauss-Legendre rule on [-1, 1]: its positive nodes t_k, the roots of the
+// Legendre polynomial P_10 in (0, 1), and weights w_k = 2 / ((1 - t_k^2) P_10'(t_k)^2),
+// k = 0..4 with the nodes increasing; the rule takes t_k and -t_k with the same weight.
+// To double precision (found by Newton iteration on the three-term recurrence): the
+// circuit integrals and mode overlaps of hybrid coupled mode theory.
+inline constexpr double GL10_T[5] = {0.14887433898163122, 0.43339539412924716,
+                                     0.6794095682990244, 0.8650633666889845,
+                                     0.9739065285171717};
+inline constexpr double GL10_W[5] = {0.2955242247147529, 0.26926671930999624,
+                                     0.21908636251598207, 0.14945134915058053,
+                                     0.06667134430868803};
+// The same rule with its nodes and weights as printed to ten decimals: the beam overlaps
+// of slab modes and the overlaps with incident fields of channel modes, whose results
+// were computed with these digits.
+inline constexpr double GL10_T_10D[5] = {0.1488743389, 0.4333953941, 0.6794095682,
+                                         0.8650633666, 0.9739065285};
+inline constexpr double GL10_W_10D[5] = {0.2955242247, 0.2692667193, 0.2190863625,
+                                         0.1494513491, 0.0666713443};
+
 // Error exit of this unit: prints "\nintegral: %s.\n" on stderr, status 1.
 [[noreturn]] void interror(const char* m);
 

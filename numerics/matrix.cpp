@@ -9,13 +9,13 @@ void matrixerror(const char* m)
     fatalexit("\nmatrix: %s.\n", m);
 }
 
-namespace containerdetail {
+namespace numericsdetail {
 void fail(const char* cls, const char* what)
 {
     const std::string msg = std::string(cls) + what;
     matrixerror(msg.c_str());
 }
-}  // namespace containerdetail
+}  // namespace numericsdetail
 
 void sort(Dvector& a, Dvector& b)
 {

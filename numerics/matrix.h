@@ -55,7 +55,7 @@ struct ContainerTraits<bool> {
     using extreme = bool;
 };
 
-namespace containerdetail {
+namespace numericsdetail {
 // Ends the process with "<class name><what>".
 [[noreturn]] void fail(const char* cls, const char* what);
 
@@ -69,7 +69,7 @@ inline int key(int v) { return v; }
 inline double key(double v) { return v; }
 inline double key(const Complex& v) { return v.re * v.re + v.im * v.im; }
 inline bool key(bool v) { return v; }
-}  // namespace containerdetail
+}  // namespace numericsdetail
 
 template <class T>
 class Matrix;
@@ -88,7 +88,7 @@ public:
     // ne elements; int, double and bool elements are left unset, complex ones are 0.
     explicit Vector(int ne) : nel(ne), m(nullptr)
     {
-        if (ne < 0) containerdetail::fail(Traits::vec, ": negative size");
+        if (ne < 0) numericsdetail::fail(Traits::vec, ": negative size");
         m = new T[ne];
     }
     ~Vector() { delete[] m; }
@@ -165,9 +165,9 @@ public:
     // The n elements from index x on.
     Vector subvector(int n, int x) const
     {
-        if (x < 0 || x >= nel) containerdetail::fail(Traits::vec, ": subvector: dimensions, (1)");
-        if (n < 0) containerdetail::fail(Traits::vec, ": subvector: dimensions, (2)");
-        if (x + n > nel) containerdetail::fail(Traits::vec, ": subvector: dimensions, (3)");
+        if (x < 0 || x >= nel) numericsdetail::fail(Traits::vec, ": subvector: dimensions, (1)");
+        if (n < 0) numericsdetail::fail(Traits::vec, ": subvector: dimensions, (2)");
+        if (x + n > nel) numericsdetail::fail(Traits::vec, ": subvector: dimensions, (3)");
         Vector r(n);
         for (int i = 0; i < n; ++i) r.m[i] = m[x + i];
         return r;
@@ -175,8 +175,8 @@ public:
     // Copies s into this vector from index x on.
     void setsubvector(const Vector& s, int x)
     {
-        if (x < 0 || x >= nel) containerdetail::fail(Traits::vec, ": setsubvector: dimensions, (1)");
-        if (x + s.nel > nel) containerdetail::fail(Traits::vec, ": setsubvector: dimensions, (2)");
+        if (x < 0 || x >= nel) numericsdetail::fail(Traits::vec, ": setsubvector: dimensions, (1)");
+        if (x + s.nel > nel) numericsdetail::fail(Traits::vec, ": setsubvector: dimensions, (2)");
         for (int i = 0; i < s.nel; ++i) m[x + i] = s.m[i];
     }
 
@@ -206,7 +206,7 @@ public:
     double sqnorm() const
     {
         double s = 0.0;
-        for (int i = 0; i < nel; ++i) s += containerdetail::sq(m[i]);
+        for (int i = 0; i < nel; ++i) s += numericsdetail::sq(m[i]);
         return s;
     }
     double norm() const { return std::sqrt(sqnorm()); }
@@ -233,7 +233,7 @@ public:
     {
         mi = 0;
         for (int i = 1; i < nel; ++i)
-            if (containerdetail::key(m[i]) < containerdetail::key(m[mi])) mi = i;
+            if (numericsdetail::key(m[i]) < numericsdetail::key(m[mi])) mi = i;
         return extremevalue(mi);
     }
     Extreme max() const
@@ -245,7 +245,7 @@ public:
     {
         mi = 0;
         for (int i = 1; i < nel; ++i)
-            if (containerdetail::key(m[i]) > containerdetail::key(m[mi])) mi = i;
+            if (numericsdetail::key(m[i]) > numericsdetail::key(m[mi])) mi = i;
         return extremevalue(mi);
     }
 
@@ -324,10 +324,10 @@ public:
     // rows x columns; int, double and bool elements unset, complex ones 0.
     Matrix(int rows, int columns) : r(rows), c(columns), dim(0), m(nullptr)
     {
-        if (rows < 0 || columns < 0) containerdetail::fail(Traits::mat, ": negative size");
+        if (rows < 0 || columns < 0) numericsdetail::fail(Traits::mat, ": negative size");
         // The element count is an int: a product beyond its range would wrap.
         if (static_cast<long long>(rows) * columns > INT_MAX)
-            containerdetail::fail(Traits::mat, ": rows x columns beyond the int range (2147483647 elements)");
+            numericsdetail::fail(Traits::mat, ": rows x columns beyond the int range (2147483647 elements)");
         dim = rows * columns;
         m = new T[dim];
     }
@@ -402,12 +402,12 @@ public:
     }
     void row(Vector<T> v, int x)
     {
-        if (v.nel != c) containerdetail::fail(Traits::mat, ": set row: dimensions");
+        if (v.nel != c) numericsdetail::fail(Traits::mat, ": set row: dimensions");
         for (int j = 0; j < c; ++j) m[j * r + x] = v.m[j];
     }
     void col(Vector<T> v, int y)
     {
-        if (v.nel != r) containerdetail::fail(Traits::mat, ": set column: dimensions");
+        if (v.nel != r) numericsdetail::fail(Traits::mat, ": set column: dimensions");
         for (int i = 0; i < r; ++i) m[y * r + i] = v.m[i];
     }
 
@@ -441,10 +441,10 @@ public:
     // The nr x nc block whose top-left element is (x, y).
     Matrix submatrix(int nr, int nc, int x, int y) const
     {
-        if (x < 0 || x >= r) containerdetail::fail(Traits::mat, ": submatrix: dimensions, (1)");
-        if (y < 0 || y >= c) containerdetail::fail(Traits::mat, ": submatrix: dimensions, (2)");
-        if (nr < 0 || nc < 0) containerdetail::fail(Traits::mat, ": submatrix: dimensions, (3)");
-        if (x + nr > r || y + nc > c) containerdetail::fail(Traits::mat, ": submatrix: dimensions, (4)");
+        if (x < 0 || x >= r) numericsdetail::fail(Traits::mat, ": submatrix: dimensions, (1)");
+        if (y < 0 || y >= c) numericsdetail::fail(Traits::mat, ": submatrix: dimensions, (2)");
+        if (nr < 0 || nc < 0) numericsdetail::fail(Traits::mat, ": submatrix: dimensions, (3)");
+        if (x + nr > r || y + nc > c) numericsdetail::fail(Traits::mat, ": submatrix: dimensions, (4)");
         Matrix s(nr, nc);
         for (int j = 0; j < nc; ++j)
             for (int i = 0; i < nr; ++i) s.m[j * nr + i] = m[(y + j) * r + x + i];
@@ -453,9 +453,9 @@ public:
     // Puts s into this matrix with its top-left element at (x, y).
     void setsubmatrix(const Matrix& s, int x, int y)
     {
-        if (x < 0 || x >= r) containerdetail::fail(Traits::mat, ": setsubmatrix: dimensions, (1)");
-        if (y < 0 || y >= c) containerdetail::fail(Traits::mat, ": setsubmatrix: dimensions, (2)");
-        if (x + s.r > r || y + s.c > c) containerdetail::fail(Traits::mat, ": setsubmatrix: dimensions, (3)");
+        if (x < 0 || x >= r) numericsdetail::fail(Traits::mat, ": setsubmatrix: dimensions, (1)");
+        if (y < 0 || y >= c) numericsdetail::fail(Traits::mat, ": setsubmatrix: dimensions, (2)");
+        if (x + s.r > r || y + s.c > c) numericsdetail::fail(Traits::mat, ": setsubmatrix: dimensions, (3)");
         for (int j = 0; j < s.c; ++j)
             for (int i = 0; i < s.r; ++i) m[(y + j) * r + x + i] = s.m[j * s.r + i];
     }
@@ -469,7 +469,7 @@ public:
     {
         int p = 0;
         for (int i = 1; i < dim; ++i)
-            if (containerdetail::key(m[i]) < containerdetail::key(m[p])) p = i;
+            if (numericsdetail::key(m[i]) < numericsdetail::key(m[p])) p = i;
         return extremeat(p, x, y);
     }
     Extreme max() const
@@ -481,7 +481,7 @@ public:
     {
         int p = 0;
         for (int i = 1; i < dim; ++i)
-            if (containerdetail::key(m[i]) > containerdetail::key(m[p])) p = i;
+            if (numericsdetail::key(m[i]) > numericsdetail::key(m[p])) p = i;
         return extremeat(p, x, y);
     }
 
@@ -628,9 +628,9 @@ public:
     Array3(int dim1, int dim2, int dim3)
         : d1(dim1), d2(dim2), d3(dim3), d1d2(0), dim(0), m(nullptr)
     {
-        if (dim1 < 0 || dim2 < 0 || dim3 < 0) containerdetail::fail(Traits::arr, ": negative size");
+        if (dim1 < 0 || dim2 < 0 || dim3 < 0) numericsdetail::fail(Traits::arr, ": negative size");
         if (static_cast<long long>(dim1) * dim2 * dim3 > INT_MAX)
-            containerdetail::fail(Traits::arr, ": size beyond the int range (2147483647 elements)");
+            numericsdetail::fail(Traits::arr, ": size beyond the int range (2147483647 elements)");
         d1d2 = dim1 * dim2;
         dim = d1d2 * dim3;
         m = new T[dim];

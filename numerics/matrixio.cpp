@@ -68,7 +68,7 @@ T* readelements(FILE* dat, long long n, const char* cls)
     std::vector<T> buf;
     buf.reserve(static_cast<size_t>(UNBACKED));
     for (long long i = 0; i < n; ++i) {
-        if (std::feof(dat) || std::ferror(dat)) containerdetail::fail(cls, ": read");
+        if (std::feof(dat) || std::ferror(dat)) numericsdetail::fail(cls, ": read");
         T v{};
         getelement(dat, v);
         buf.push_back(v);
@@ -83,9 +83,9 @@ long long checkedcount(std::initializer_list<int> ns, const char* cls)
 {
     long long p = 1;
     for (int n : ns) {
-        if (n < 0) containerdetail::fail(cls, ": read");
+        if (n < 0) numericsdetail::fail(cls, ": read");
         p *= n;
-        if (p > INT_MAX) containerdetail::fail(cls, ": read");
+        if (p > INT_MAX) numericsdetail::fail(cls, ": read");
     }
     return p;
 }
@@ -93,12 +93,7 @@ long long checkedcount(std::initializer_list<int> ns, const char* cls)
 // Opens a MATLAB array or xy data file, ending with "fn: cannot open name" on failure.
 FILE* openwrite(const char* fn, const std::string& name)
 {
-    FILE* dat = std::fopen(name.c_str(), "w+");
-    if (!dat) {
-        const std::string msg = std::string(fn) + ": cannot open " + name;
-        matrixerror(msg.c_str());
-    }
-    return dat;
+    return openfile(name.c_str(), "w+", fn, matrixerror);
 }
 
 std::string cut(const char* name, size_t n)
@@ -128,7 +123,7 @@ void Vector<T>::write(FILE* dat) const
 template <class T>
 void Vector<T>::read(FILE* dat)
 {
-    if (console(dat)) containerdetail::fail(Traits::vec, ": read");
+    if (console(dat)) numericsdetail::fail(Traits::vec, ": read");
     strip();
     const int n = fgetint(dat);
     const long long count = checkedcount({n}, Traits::vec);
@@ -178,7 +173,7 @@ void Matrix<T>::write(FILE* dat) const
 template <class T>
 void Matrix<T>::read(FILE* dat)
 {
-    if (console(dat)) containerdetail::fail(Traits::mat, ": read");
+    if (console(dat)) numericsdetail::fail(Traits::mat, ": read");
     strip();
     const int nr = fgetint(dat);
     const int nc = fgetint(dat);
@@ -237,7 +232,7 @@ void Array3<T>::write(FILE* dat) const
 template <class T>
 void Array3<T>::read(FILE* dat)
 {
-    if (console(dat)) containerdetail::fail(Traits::arr, ": read");
+    if (console(dat)) numericsdetail::fail(Traits::arr, ": read");
     strip();
     const int n1 = fgetint(dat);
     const int n2 = fgetint(dat);

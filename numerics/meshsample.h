@@ -5,9 +5,11 @@
 // mesh, the values along a line, and the mesh point of largest |f|^2. Coordinates advance
 // by accumulation (x += dx, z += dz), as everywhere a field is tabulated.
 
+#include <cmath>
 #include <string>
 
 #include "numerics/matrix.h"
+#include "numerics/physconst.h"
 
 // Most points a mesh of field values or a sampled line may hold: 10^7, some 160 MB of
 // complex values and several hundred MB of script text. Larger counts are refused before
@@ -86,6 +88,21 @@ void maxsqmesh(F f, double x0, double x1, int numx, double z0, double z1, int nu
         }
         x += dx;
     }
+}
+
+// Points of the default phase-reference mesh of a field: about this many.
+constexpr double PHASEREF_POINTS = 2500.0;
+
+// The default phase-reference mesh over a window of lx by lz (um): about PHASEREF_POINTS
+// points in cells of roughly equal size along x and z, nx = ceil(sqrt(2500 lx / lz))
+// intervals along x and nz = nx ceil(lz / lx) along z. False when the window has no
+// extent or is so elongated that a count does not fit an int; nx and nz then hold the
+// counts as computed, for the caller's message.
+inline bool phaserefmesh(double lx, double lz, double& nx, double& nz)
+{
+    nx = std::ceil(std::sqrt(PHASEREF_POINTS * lx / lz));
+    nz = nx * std::ceil(lz / lx);
+    return nx < INT_RANGE_END && nz < INT_RANGE_END;
 }
 
 #endif

@@ -18,6 +18,22 @@ constexpr double TWOPI = 6.283185307179586;
 constexpr double PI_HALF = 1.5707963267948966;
 constexpr double PISQ = 9.869604401089358;
 
+// 2^31: a double below it and above -2^31 converts to int without overflow.
+constexpr double INT_RANGE_END = 2147483648.0;
+
+// Angles given in degrees. deg2rad(d) = (d pi) / 180 rounds the product with pi first;
+// d RAD_PER_DEG multiplies by pi / 180 = 0.017453292519943295, rounded once. The two
+// differ in the last bit for about a quarter of all angles: the Gaussian beam and the
+// vectorial bidirectional set-up take the first, the quadridirectional set-up and the
+// beam bundles the second, each as its results were computed.
+inline double deg2rad(double d)
+{
+    return d * PI / 180.0;
+}
+constexpr double RAD_PER_DEG = PI / 180.0;
+// Degrees per radian, 180 / pi = 57.29577951308232.
+constexpr double DEG_PER_RAD = 180.0 / PI;
+
 // 1/(omega mu0) per um of wavelength: [A/V] (turns E in V/um into H in A/um per 1/um).
 constexpr double INVOMMU0_PER_LAMBDA = 0.0004224638618;
 // 1/(omega eps0) per um of wavelength: [V/A].

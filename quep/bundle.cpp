@@ -11,20 +11,7 @@
 #include "numerics/physconst.h"
 #include "quep/bundle.h"
 #include "slab/vosko.h"
-
-namespace {
-
-void dashes()
-{
-    fprintf(stderr, "----------------------------------------------------------------------------\n");
-}
-
-double degrees(double a)
-{
-    return a * (180.0 / PI);
-}
-
-}  // namespace
+#include "structure/segwg.h"
 
 Bundle::Bundle(SegWgStruct rc, CBorder bdr, Polarization p, int o, double t, double w,
                double fcy, double fcz, int na, double dtlev, Interval wx, int Mx, Interval wz,
@@ -73,14 +60,14 @@ void Bundle::setup(const SegWgStruct& rc, CBorder bdr, Polarization p, int o, do
     modeanalysis(str(0), pol, ma, 1);
     if (ord < 0 || ord >= ma.num) bundleerror("Bundle::Bundle(): mode order not supported");
     Nin = ma(ord).neff;
-    ky0 = Nin * k0 * std::sin(theta0 * (PI / 180.0));
+    ky0 = Nin * k0 * std::sin(theta0 * RAD_PER_DEG);
 
     fprintf(stderr, "\n------------- zOVUR-bundle ----------------------------------------- '14 ---\n");
     fprintf(stderr, "in: T%c%d  N = %g  ", polCHR(pol), ord, Nin);
     fprintf(stderr, "y0 = %g mum  ", y0);
     fprintf(stderr, "z0 = %g mum\n", z0);
     fprintf(stderr, "width_y = %g mum  ", 2.0 * bhw);
-    fprintf(stderr, "width_cr = %g mum\n", 2.0 * bhw * std::cos(theta0 * (PI / 180.0)));
+    fprintf(stderr, "width_cr = %g mum\n", 2.0 * bhw * std::cos(theta0 * RAD_PER_DEG));
     fprintf(stderr, "theta0 = %g^o  ", theta0);
     fprintf(stderr, "ky0 = %g /mum\n", ky0);
     fprintf(stderr, "ky /mum: [%g :: %g : %g : %g :: %g]_%d\n", ky0 - Dky, ky0 - Wky, ky0,
@@ -94,17 +81,17 @@ void Bundle::setup(const SegWgStruct& rc, CBorder bdr, Polarization p, int o, do
     }
     const double kk[5] = {ky0 - Dky, ky0 - Wky, ky0, ky0 + Wky, ky0 + Dky};
     double th[5];
-    for (int i = 0; i < 5; ++i) th[i] = degrees(std::asin(kk[i] / kn));
+    for (int i = 0; i < 5; ++i) th[i] = std::asin(kk[i] / kn) * DEG_PER_RAD;
     fprintf(stderr, "theta /^o: [%g :: %g : %g : %g :: %g]_%d\n", th[0], th[1], th[2], th[3],
             th[4], Nky);
     fprintf(stderr, "lambda =  %.10g mum  k0 = %g /mum", str(0).lambda, k0);
     fprintf(stderr, str.special() ? "  (!)\n" : "\n");
-    dashes();
+    bannerrule(stderr);
     fprintf(stderr, "x in (%.10g, %.10g), Mx: %d,  ", cwx.x0, cwx.x1, nmx);
     fprintf(stderr, "z in (%.10g, %.10g), Mz: %d\n", cwz.x0, cwz.x1, nmz);
-    dashes();
+    bannerrule(stderr);
     listcircuit(str.circuit(), stderr);
-    dashes();
+    bannerrule(stderr);
 
     VA.clear();
     PA.clear();
@@ -187,7 +174,7 @@ void Bundle::solve(int numtr, double pviol, double bshift)
     const double kn = k0 * Nin;
     for (int j = 0; j <= Nky; ++j) {
         ky = ky0 - Dky + j * h;
-        const double theta = degrees(std::asin(ky / kn));
+        const double theta = std::asin(ky / kn) * DEG_PER_RAD;
         const double kz = std::sqrt(kn * kn - ky * ky);
         const double a = std::exp(-(ky - ky0) * (ky - ky0) / (Wky * Wky));
         // The focus at z = z0, the member's input referred to the left window edge.

@@ -118,58 +118,42 @@ Complex QuepField::Ain(CBorder bdr, Polarization pol, int o, double p) const
 
 double QuepField::Pin(CBorder bdr) const
 {
-    SBorder sb;
-    const BepField* f = bdrfield(bdr, sb);
-    return f == nullptr ? 0.0 : f->Pin(sb);
+    return portvalue(bdr, [](const BepField& f, SBorder sb) { return f.Pin(sb); });
 }
 
 double QuepField::Pout(CBorder bdr) const
 {
-    SBorder sb;
-    const BepField* f = bdrfield(bdr, sb);
-    return f == nullptr ? 0.0 : f->Pout(sb);
+    return portvalue(bdr, [](const BepField& f, SBorder sb) { return f.Pout(sb); });
 }
 
 double QuepField::Pout(CBorder bdr, Polarization pol) const
 {
-    SBorder sb;
-    const BepField* f = bdrfield(bdr, sb);
-    return f == nullptr ? 0.0 : f->Pout(sb, pol);
+    return portvalue(bdr, [pol](const BepField& f, SBorder sb) { return f.Pout(sb, pol); });
 }
 
 double QuepField::Pgout(CBorder bdr) const
 {
-    SBorder sb;
-    const BepField* f = bdrfield(bdr, sb);
-    return f == nullptr ? 0.0 : f->Pgout(sb);
+    return portvalue(bdr, [](const BepField& f, SBorder sb) { return f.Pgout(sb); });
 }
 
 double QuepField::Pgout(CBorder bdr, Polarization pol) const
 {
-    SBorder sb;
-    const BepField* f = bdrfield(bdr, sb);
-    return f == nullptr ? 0.0 : f->Pgout(sb, pol);
+    return portvalue(bdr, [pol](const BepField& f, SBorder sb) { return f.Pgout(sb, pol); });
 }
 
 double QuepField::Pout(CBorder bdr, const Mode& m) const
 {
-    SBorder sb;
-    const BepField* f = bdrfield(bdr, sb);
-    return f == nullptr ? 0.0 : f->Pout(sb, m);
+    return portvalue(bdr, [&m](const BepField& f, SBorder sb) { return f.Pout(sb, m); });
 }
 
 double QuepField::Pout(CBorder bdr, int o) const
 {
-    SBorder sb;
-    const BepField* f = bdrfield(bdr, sb);
-    return f == nullptr ? 0.0 : f->Pout(sb, o);
+    return portvalue(bdr, [o](const BepField& f, SBorder sb) { return f.Pout(sb, o); });
 }
 
 double QuepField::Pout(CBorder bdr, Polarization pol, int o) const
 {
-    SBorder sb;
-    const BepField* f = bdrfield(bdr, sb);
-    return f == nullptr ? 0.0 : f->Pout(sb, pol, o);
+    return portvalue(bdr, [pol, o](const BepField& f, SBorder sb) { return f.Pout(sb, pol, o); });
 }
 
 // ---------------------------------------------------------------- inspection

@@ -49,11 +49,6 @@ void QuepField::vectorify(Complex ky)
 
 namespace {
 
-void dashes()
-{
-    fprintf(stderr, "----------------------------------------------------------------------------\n");
-}
-
 void windowlines(Interval wx, int Mx, Interval wz, int Mz)
 {
     fprintf(stderr, "x in (%.10g, %.10g), Mx: %d,  ", wx.x0, wx.x1, Mx);
@@ -64,11 +59,10 @@ void windowlines(Interval wx, int Mx, Interval wz, int Mz)
 // wavelength; "(!)" marks permittivity values.
 void listing(const Circuit& rc)
 {
-    dashes();
+    bannerrule(stderr);
     listcircuit(rc, stderr);
-    fprintf(stderr, "lambda: %.10g  k0: %g", rc.lambda, TWOPI / rc.lambda);
-    fprintf(stderr, rc.special ? "  (!)\n" : "\n");
-    dashes();
+    listwavelength(rc, stderr);
+    bannerrule(stderr);
 }
 
 }  // namespace
@@ -113,10 +107,10 @@ void QuepField::setup(const Circuit& rc, CBorder bdr, Polarization pol, int ord,
     const Mode& m = ma(ord);
     const double beta = m.beta;
     if (!(theta > -90.0 && theta < 90.0)) quepfielderror("zOVUR, setup, theta");
-    const Complex ky(beta * std::sin(theta * (PI / 180.0)));
+    const Complex ky(beta * std::sin(theta * RAD_PER_DEG));
     if (quiet != 1) {
         fprintf(stderr, "\n");
-        dashes();
+        bannerrule(stderr);
         fprintf(stderr, "in: %s, neff = %g, beta = %g; amp = %g+i%g; angle = %g^o\n", m.ids,
                 m.neff, beta, amp.re, amp.im, theta);
     }

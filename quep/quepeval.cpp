@@ -165,13 +165,12 @@ void QuepField::adjustphase(int numx, int numz)
 
 void QuepField::adjustphase(Fcomp cp)
 {
-    // About 2500 mesh cells of roughly equal size along x and z.
+    // About 2500 mesh cells of roughly equal size along x and z. A window without extent,
+    // or one so elongated that the mesh would need more points than an int counts, has no
+    // such mesh.
     const double lx = cwx.len(), lz = cwz.len();
-    // A window without extent, or one so elongated that the mesh would need more points
-    // than an int counts, has no mesh of about 2500 cells.
-    const double nx = std::ceil(std::sqrt(2500.0 * lx / lz));
-    const double nz = nx * std::ceil(lz / lx);
-    if (!(nx < 2147483648.0 && nz < 2147483648.0)) {
+    double nx, nz;
+    if (!phaserefmesh(lx, lz, nx, nz)) {
         char msg[200];
         std::snprintf(msg, sizeof msg,
                       "adjustphase: window of %g um by %g um has no mesh of about 2500 points; "

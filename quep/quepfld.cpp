@@ -174,14 +174,6 @@ void qepname(char ext0, char ext1, char* name)
     snprintf(name, 16, "sla%c%c.qep", ext0, ext1);
 }
 
-// Ends the program with "<op>: cannot open <name>".
-[[noreturn]] void openfailed(const char* op, const char* name)
-{
-    char msg[64];
-    snprintf(msg, sizeof(msg), "%s: cannot open %s", op, name);
-    quepfielderror(msg);
-}
-
 }  // namespace
 
 void QuepField::write(char ext0, char ext1)
@@ -189,8 +181,7 @@ void QuepField::write(char ext0, char ext1)
     char name[16];
     qepname(ext0, ext1, name);
     fprintf(stderr, ">> %s\n", name);
-    FILE* dat = fopen(name, "w+");
-    if (dat == nullptr) openfailed("write", name);
+    FILE* dat = openfile(name, "w+", "write", quepfielderror);
     write(dat);
     fclose(dat);
 }
@@ -200,8 +191,7 @@ void QuepField::read(char ext0, char ext1)
     char name[16];
     qepname(ext0, ext1, name);
     fprintf(stderr, "<< %s\n", name);
-    FILE* dat = fopen(name, "r");
-    if (dat == nullptr) openfailed("read", name);
+    FILE* dat = openfile(name, "r", "read", quepfielderror);
     read(dat);
     fclose(dat);
 }

@@ -221,6 +221,15 @@ private:
     // The constituent field and its outer port for a border; 0 for an invalid border.
     const BepField* bdrfield(CBorder bdr, SBorder& sb) const;
     BepField* bdrfield(CBorder bdr, SBorder& sb);
+    // What get(f, sb) gives for the bidirectional field f and its outer port sb that
+    // border bdr maps to; 0 for a border that is no port.
+    template <class G>
+    double portvalue(CBorder bdr, G get) const
+    {
+        SBorder sb;
+        const BepField* f = bdrfield(bdr, sb);
+        return f == nullptr ? 0.0 : get(*f, sb);
+    }
     // Scalar and vectorial set-up work, shared by the forwarding constructors.
     void setup(const Circuit& rc, Polarization p, Interval wx, int Mx, Interval wz, int Mz,
                int quiet);

@@ -281,11 +281,7 @@ void Mode::write(char ext0, char ext1) const
     const std::string name = modefilename(pol, ext0, ext1);
     std::fprintf(stderr, "beta: %.10g,  neff: %.10g,  npcB: %.10g  >> %s\n", beta, neff, npcB,
                  name.c_str());
-    FILE* dat = std::fopen(name.c_str(), "w+");
-    if (!dat) {
-        const std::string msg = "Mode: write: cannot open " + name;
-        slabmodeerror(msg.c_str());
-    }
+    FILE* dat = openfile(name.c_str(), "w+", "Mode: write", slabmodeerror);
     write(dat);
     std::fclose(dat);
 }
@@ -294,11 +290,7 @@ void Mode::read(Polarization p, char ext0, char ext1)
 {
     const std::string name = modefilename(p, ext0, ext1);
     std::fprintf(stderr, "<< %s : ", name.c_str());
-    FILE* dat = std::fopen(name.c_str(), "r");
-    if (!dat) {
-        const std::string msg = "Mode: read: cannot open " + name;
-        slabmodeerror(msg.c_str());
-    }
+    FILE* dat = openfile(name.c_str(), "r", "Mode: read", slabmodeerror);
     read(dat);
     std::fclose(dat);
     std::fprintf(stderr, "beta: %.10g,  neff: %.10g,  npcB: %.10g\n", beta, neff, npcB);

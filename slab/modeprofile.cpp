@@ -124,13 +124,9 @@ void profilescript(const Mode& m, Fcomp cp, Afo foa, Interval disp, int np, char
         minf = minf - 1.0;
     }
 
-    FILE* dat = std::fopen(name, "w+");
-    if (!dat) {
-        const std::string msg = std::string("Mode: plot: cannot open ") + name;
-        if (mustopen) slabmodeerror(msg.c_str());
-        std::fprintf(stderr, "warning: %s\n", msg.c_str());
-        return;
-    }
+    FILE* dat = mustopen ? openfile(name, "w+", "Mode: plot", slabmodeerror)
+                         : openfileorwarn(name, "w+", "Mode: plot");
+    if (!dat) return;
     mlout_title(dat, static_cast<const char*>(name), "Mode profile");
 
     if (tp == 'L') {

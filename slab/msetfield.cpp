@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "matlab/fieldplot.h"
+#include "numerics/inout.h"
 #include "numerics/physconst.h"
 #include "slab/slamarr.h"
 #include "slab/vosko.h"
@@ -245,12 +246,7 @@ void ModeArray::writeiopower(const Mode& imode, const Mode& omode, const Cvector
     std::snprintf(name, sizeof name, "t%cpow%c%c.xyf", polchr(mvec[0].pol), ext0, ext1);
     std::fprintf(stderr, "P(L = %g -> %g) >> %s\n", lbeg, lend, name);
     const Dvector p = iopower(imode, omode, pert, numl, lbeg, lend);
-    FILE* dat = std::fopen(name, "w+");
-    if (!dat) {
-        char msg[64];
-        std::snprintf(msg, sizeof msg, "writeiopower: cannot open %s", name);
-        slamarrerror(msg);
-    }
+    FILE* dat = openfile(name, "w+", "writeiopower", slamarrerror);
     for (int j = 0; j < numl; ++j) std::fprintf(dat, "%g %.10g\n", samplelength(j, numl, lbeg, lend), p(j));
     std::fclose(dat);
 }

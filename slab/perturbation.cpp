@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "numerics/integral.h"
 #include "numerics/physconst.h"
 #include "slab/slamarr.h"
 #include "slab/slamode.h"
@@ -133,10 +134,8 @@ Complex Mode::phaseshift_bdp(char p, double dx, Propdir dir) const
 Complex Mode::cnintegrate(Fcomp cpm, const Gaussianbeam& gb, Fcomp cpb, Interval lyr,
                           int numx) const
 {
-    static const double gx[5] = {0.1488743389, 0.4333953941, 0.6794095682, 0.8650633666,
-                                 0.9739065285};
-    static const double gw[5] = {0.2955242247, 0.2692667193, 0.2190863625, 0.1494513491,
-                                 0.0666713443};
+    const double* const gx = GL10_T_10D;  // the ten-decimal 10-point Gauss-Legendre rule
+    const double* const gw = GL10_W_10D;
     const double len = (lyr.x1 - lyr.x0) / numx;
     Complex s(0.0, 0.0);
     for (int n = 0; n < numx; ++n) {

@@ -140,11 +140,7 @@ void ModeArray::write(char ext0, char ext1)
     const std::string name = setfilename(ext0, ext1);
     std::fprintf(stderr, ">> %s #%d\n", name.c_str(), num);
     listmodes(*this);
-    FILE* dat = std::fopen(name.c_str(), "w+");
-    if (!dat) {
-        const std::string msg = "ModeArray: write: cannot open " + name;
-        slamarrerror(msg.c_str());
-    }
+    FILE* dat = openfile(name.c_str(), "w+", "ModeArray: write", slamarrerror);
     write(dat);
     std::fclose(dat);
 }
@@ -153,11 +149,7 @@ void ModeArray::read(char ext0, char ext1)
 {
     const std::string name = setfilename(ext0, ext1);
     std::fprintf(stderr, "<< %s ", name.c_str());
-    FILE* dat = std::fopen(name.c_str(), "r");
-    if (!dat) {
-        const std::string msg = "ModeArray: read: cannot open " + name;
-        slamarrerror(msg.c_str());
-    }
+    FILE* dat = openfile(name.c_str(), "r", "ModeArray: read", slamarrerror);
     read(dat);
     std::fclose(dat);
     std::fprintf(stderr, "#%d\n", num);

@@ -10,6 +10,7 @@
 #include "numerics/physconst.h"
 #include "numerics/inout.h"
 #include "slab/slamode.h"
+#include "slab/smsweep.h"
 #include "slab/vosko.h"
 
 // Tuning values of the search.

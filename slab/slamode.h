@@ -61,7 +61,8 @@ public:
     void init(Interval i, double ev, double ecv, double lambda);
 
     // Upward transverse resonance sweep: phi and phis (the derivative, times inve for
-    // TM) are carried from piece to piece. Inline (slab/smsweep.h).
+    // TM) are carried from piece to piece. Inline, defined in slab/smsweep.h, which
+    // only the sweeps' own units include.
     inline void start_tre(double bq, double& phi, double& phis, Boundary_type bdt);
     inline void cont_tre(double bq, double& phi, double& phis);
     inline double finish_tre(double bq, double& phi, double& phis, Boundary_type bdt);
@@ -379,7 +380,5 @@ void cVbidir_overlaps(const Mode& m1, const Mode& m2, Complex& off, Complex& ofb
 // xoffs; i must lie within the walls of mh. A check of crossoverlap.
 Complex crossoverlap_num(const Mode& mh, Propdir hdir, const Mode& mv, Propdir vdir,
                          double zpos, double xoffs, Interval i);
-
-#include "slab/smsweep.h"
 
 #endif

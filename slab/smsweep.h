@@ -3,7 +3,7 @@
 
 // The steps of the transverse resonance sweep of one layer piece, inline so that the
 // sweep over all layers (Mode::travres, Mode::revtravres) compiles into one loop.
-// Included by slab/slamode.h; not for direct use.
+// Included only by the units that run the sweep (the mode solver and the search).
 //
 // For a trial value bq of the squared propagation constant, the principal profile phi of
 // a layer of permittivity eps solves phi'' = (bq - k0^2 eps) phi = gq phi:
@@ -18,11 +18,13 @@
 
 #include <cmath>
 
+#include "slab/slamode.h"
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
 
-namespace detail {
+namespace slabdetail {
 
 // Wavenumber g and behaviour of a layer with k0^2 eps = k0nq for the trial value bq:
 // gq = bq - k0nq, g = sqrt(|gq|); |gq| below 1e-40 is the linear limit, taken as a very
@@ -239,66 +241,66 @@ double upresidual(const SmPiece* p, int n, Boundary_type bdtb, Boundary_type bdt
     return topcarry(topfactors(bq, t.k0nq, t.tif - t.bif, bdtt), bdtt, phi, d, A, B);
 }
 
-}  // namespace detail
+}  // namespace slabdetail
 
 // The upward steps keep the trial field in the piece: g, bhv, A, B, xa, xb.
 inline void SmPiece::start_tre(double bq, double& phi, double& phis, Boundary_type bdt)
 {
-    const detail::Factors f = detail::bottomfactors(bq, k0nq, tif - bif, bdt);
+    const slabdetail::Factors f = slabdetail::bottomfactors(bq, k0nq, tif - bif, bdt);
     bhv = f.bhv;
     g = f.g;
     double d;  // phi' at tif
-    detail::bottomcarry(f, bdt, phi, d, A, B);
+    slabdetail::bottomcarry(f, bdt, phi, d, A, B);
     if (bhv == HYP) {
         xa = tif;
         xb = (bdt == OPEN) ? tif : bif;
     } else {
         xa = xb = 0.5 * (bif + tif);
     }
-    phis = detail::interfacequantity(*this, d);
+    phis = slabdetail::interfacequantity(*this, d);
 }
 
 inline void SmPiece::cont_tre(double bq, double& phi, double& phis)
 {
-    const detail::Factors f = detail::innerfactors(bq, k0nq, tif - bif);
+    const slabdetail::Factors f = slabdetail::innerfactors(bq, k0nq, tif - bif);
     bhv = f.bhv;
     g = f.g;
-    double d = detail::derivative(*this, phis);
-    detail::innercarry(f, phi, d, A, B);
+    double d = slabdetail::derivative(*this, phis);
+    slabdetail::innercarry(f, phi, d, A, B);
     if (bhv == HYP) {
         xa = tif;
         xb = bif;
     } else {
         xa = xb = 0.5 * (bif + tif);
     }
-    phis = detail::interfacequantity(*this, d);
+    phis = slabdetail::interfacequantity(*this, d);
 }
 
 inline double SmPiece::finish_tre(double bq, double& phi, double& phis, Boundary_type bdt)
 {
-    const detail::Factors f = detail::topfactors(bq, k0nq, tif - bif, bdt);
+    const slabdetail::Factors f = slabdetail::topfactors(bq, k0nq, tif - bif, bdt);
     bhv = f.bhv;
     g = f.g;
-    const double d = detail::derivative(*this, phis);
+    const double d = slabdetail::derivative(*this, phis);
     if (bhv == HYP) {
         xa = (bdt == OPEN) ? bif : tif;
         xb = bif;
     } else {
         xa = xb = 0.5 * (bif + tif);
     }
-    return detail::topcarry(f, bdt, phi, d, A, B);
+    return slabdetail::topcarry(f, bdt, phi, d, A, B);
 }
 
 inline void SmPiece::polish_ub(Boundary_type bdt)
 {
-    detail::polishside(*this, bdt, A, B, "polish_ub: OPEN + OSC");
+    slabdetail::polishside(*this, bdt, A, B, "polish_ub: OPEN + OSC");
 }
 
 // The downward twins: phi = 1 at the lower end bif of the top piece, the open top the
 // exponential decaying upwards, phi = exp(g (bif - x)).
 inline void SmPiece::start_revtre(double bq, double& phi, double& phis, Boundary_type bdt)
 {
-    detail::classify(*this, bq);
+    slabdetail::classify(*this, bq);
     const double L = tif - bif;
     double d;  // phi' at bif
     if (bhv == HYP) {
@@ -352,13 +354,13 @@ inline void SmPiece::start_revtre(double bq, double& phi, double& phis, Boundary
             break;
         }
     }
-    phis = detail::interfacequantity(*this, d);
+    phis = slabdetail::interfacequantity(*this, d);
 }
 
 inline void SmPiece::cont_revtre(double bq, double& phi, double& phis)
 {
-    detail::classify(*this, bq);
-    const double d = detail::derivative(*this, phis);
+    slabdetail::classify(*this, bq);
+    const double d = slabdetail::derivative(*this, phis);
     const double L = tif - bif;
     double dn;
     if (bhv == HYP) {
@@ -378,13 +380,13 @@ inline void SmPiece::cont_revtre(double bq, double& phi, double& phis)
         phi = B * ch - A * sh;
         dn = g * (A * ch + B * sh);
     }
-    phis = detail::interfacequantity(*this, dn);
+    phis = slabdetail::interfacequantity(*this, dn);
 }
 
 inline double SmPiece::finish_revtre(double bq, double& phi, double& phis, Boundary_type bdt)
 {
-    detail::classify(*this, bq);
-    const double d = detail::derivative(*this, phis);
+    slabdetail::classify(*this, bq);
+    const double d = slabdetail::derivative(*this, phis);
     const double L = tif - bif;
     if (bhv == HYP) {
         if (bdt == OPEN) {
@@ -410,10 +412,10 @@ inline double SmPiece::finish_revtre(double bq, double& phi, double& phis, Bound
 
 inline void SmPiece::polish_lb(Boundary_type bdt)
 {
-    detail::polishside(*this, bdt, B, A, "polish_lb: OPEN + OSC");
+    slabdetail::polishside(*this, bdt, B, A, "polish_lb: OPEN + OSC");
 }
 
-namespace detail {
+namespace slabdetail {
 // Residual of the upward sweep of m at bq without keeping the trial field: what the
 // scans of the search evaluate at every sample (Mode::travres gives the same value).
 inline double scanresidual(const Mode& m, double bq)
@@ -612,6 +614,6 @@ inline bool scanresiduals(const Mode& m, const double* bq, double* res)
     if (m.pol == TM) return sweptresiduals<true>(m.piece, m.N, m.bdt_b, m.bdt_t, bq, res);
     return sweptresiduals<false>(m.piece, m.N, m.bdt_b, m.bdt_t, bq, res);
 }
-}  // namespace detail
+}  // namespace slabdetail
 
 #endif

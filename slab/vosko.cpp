@@ -17,7 +17,8 @@
 #include "numerics/error.h"
 #include "numerics/inout.h"
 #include "numerics/physconst.h"
-#include "slab/voskodetail.h"
+#include "slab/smsweep.h"
+#include "slab/modesearch.h"
 
 void voskoerror(const char* m)
 {
@@ -25,8 +26,6 @@ void voskoerror(const char* m)
 }
 
 namespace {
-
-const double DEGREE = 57.29577951308232;  // degrees per radian
 
 void mark(int verb, const char* shortmark, const char* label)
 {
@@ -133,7 +132,7 @@ int takeslot(Mode& m, int o, int kind, int lop, Ivector& found, Dvector& bqf, Mo
 }
 
 // Filing of the counted scan: by order, recognizemode.
-class CountedFiler : public detail::RootFiler
+class CountedFiler : public modesearch::RootFiler
 {
 public:
     CountedFiler(ModeArray& ma, Dvector& bqf, Ivector& found, int verb)
@@ -221,8 +220,10 @@ int recognizemode(Mode& m, int lop, Ivector& found, Dvector& bqf, ModeArray& ma,
 
 // ---------------------------------------------------------------- scans
 
-namespace detail {
+namespace {
 
+// The mode at bq assembled from the upward field below and the downward field above the
+// interface where the two agree best; false when they agree nowhere.
 bool matchedpolish(Mode& m, double bq)
 {
     // In a wide structure whose field decays by many orders of magnitude towards both
@@ -282,6 +283,10 @@ bool matchedpolish(Mode& m, double bq)
     return m.checkcontinuity() < VOSKO_DISCERRTOL;
 }
 
+// Localises the root bracketed by (bql, bqu), polishes m there and tells whether the
+// field is continuous at every interface (jumps below VOSKO_DISCERRTOL of its maximum).
+// A root that fails with the usual tolerance is refined to neighbouring doubles, and then
+// assembled from both sweeps (matchedpolish); a sign change that is no mode fails all.
 bool acceptroot(Mode& m, double bql, double bqu)
 {
     m.polish(m.localize(bql, bqu, bqTol(bql)));
@@ -294,7 +299,10 @@ bool acceptroot(Mode& m, double bql, double bqu)
     return matchedpolish(m, bq);
 }
 
-namespace {
+using modesearch::ScanKind;
+using slabdetail::NSAMPLES;
+using slabdetail::scanresidual;
+using slabdetail::scanresiduals;
 
 // The residuals of the samples of one scan, in the order the scan asks for them: where
 // the trial mode allows it, the next NSAMPLES samples are evaluated together when the
@@ -337,6 +345,8 @@ private:
 };
 
 }  // namespace
+
+namespace modesearch {
 
 int scan(Mode& m, RootFiler& filer, ScanKind kind, double bqmin, double bqmax, double sf, int sm,
          Dmatrix& susp, int& nsc, int lfsc)
@@ -403,25 +413,27 @@ int scanwithrescans(Mode& m, RootFiler& filer, ScanKind kind, double bqmin, doub
     return total;
 }
 
-}  // namespace detail
+}  // namespace modesearch
 
 int trap(ModeArray& ma, Mode& m, double bqmin, double bqmax, double sf, int sm, Dvector& bqf,
          Ivector& found, Dmatrix& susp, int& nsc, int lfsc, int verb)
 {
     CountedFiler filer(ma, bqf, found, verb);
-    return detail::scan(m, filer, detail::ScanKind::COUNTED, bqmin, bqmax, sf, sm, susp, nsc, lfsc);
+    return modesearch::scan(m, filer, modesearch::ScanKind::COUNTED, bqmin, bqmax, sf, sm, susp,
+                            nsc, lfsc);
 }
 
 int trap(ModeArray& ma, Mode& m, double bqmin, double bqmax, double sf, int sm, int lfsc,
          Dvector& bqf, Ivector& found, int verb)
 {
     CountedFiler filer(ma, bqf, found, verb);
-    return detail::scanwithrescans(m, filer, detail::ScanKind::COUNTED, bqmin, bqmax, sf, sm, lfsc);
+    return modesearch::scanwithrescans(m, filer, modesearch::ScanKind::COUNTED, bqmin, bqmax, sf,
+                                       sm, lfsc);
 }
 
 // ---------------------------------------------------------------- counted search
 
-namespace detail {
+namespace modesearch {
 
 int countedscan(ModeArray& ma, Mode& m, double bqmin, double bqmax, int verb)
 {
@@ -525,8 +537,17 @@ bool openslabband(const Waveguide& wg, double& bqmin, double& bqmax)
     return !(bqmin + bqSep(bqmin) > bqmax);
 }
 
+}  // namespace modesearch
+
 // ---------------------------------------------------------------- split recursion
 
+namespace {
+
+using modesearch::SearchProblem;
+using modesearch::SearchSetup;
+
+// The weights of the two parts of a split of wg at layer sl, aligned with the layers that
+// Waveguide::split gives each part (the shared layer sl goes to both).
 void splitweights(const Waveguide& wg, const Dvector& ec, int sl, Dvector& eca, Dvector& ecb)
 {
     Waveguide w = wg;
@@ -537,26 +558,19 @@ void splitweights(const Waveguide& wg, const Dvector& ec, int sl, Dvector& eca, 
     ecb = wb.n;
 }
 
-}  // namespace detail
-
-namespace {
-
-using detail::SearchProblem;
-using detail::SearchSetup;
-
 // Base case of the slab search: one trial mode over the whole range, the counted scan,
 // and the diagnostics of an order that no scan finds.
 void basesearch(const SearchSetup& s, const SearchProblem& p, double bqmin, double bqmax,
                 ModeArray& ma)
 {
-    if (p.bdtb == OPEN && p.bdtt == OPEN && !detail::openslabband(p.wg, bqmin, bqmax)) return;
+    if (p.bdtb == OPEN && p.bdtt == OPEN && !modesearch::openslabband(p.wg, bqmin, bqmax)) return;
 
     Mode m = (s.nstd == 1) ? Mode(p.wg, p.ec, p.bdtb, p.bpb, p.bdtt, p.bpt)
                            : Mode(p.wg, p.bdtb, p.bpb, p.bdtt, p.bpt, s.pol);
-    const int miss = detail::countedscan(ma, m, bqmin, bqmax, s.verb);
-    if (miss == detail::NO_ORDERS) return;
+    const int miss = modesearch::countedscan(ma, m, bqmin, bqmax, s.verb);
+    if (miss == modesearch::NO_ORDERS) return;
     if (miss >= 0) {
-        detail::missingmode(m, p.wg, bqmin, bqmax, miss, nullptr);
+        modesearch::missingmode(m, p.wg, bqmin, bqmax, miss, nullptr);
         voskoerror("findmodes: missing mode");
     }
     ma.sort();
@@ -568,7 +582,7 @@ void subsearch(const SearchSetup& s, const SearchProblem& p, double bqmin, doubl
                ModeArray& ma, bool decoupled)
 {
     ModeArray sm;
-    detail::splitsearch(s, p, bqmin, bqmax, sm);
+    modesearch::splitsearch(s, p, bqmin, bqmax, sm);
     if (decoupled)
         for (int j = 0; j < sm.num; ++j) sm.mvec[j].special = 2;
     ma.merge(sm);
@@ -606,13 +620,14 @@ void mirrorsplit(const SearchSetup& s, const SearchProblem& p, int cl, double bq
     Waveguide wg0, wg1;
     p.wg.split(cl, wg0, wg1);
     Dvector ec0 = p.ec, ec1;
-    if (s.nstd == 1) detail::splitweights(p.wg, p.ec, cl, ec0, ec1);
+    if (s.nstd == 1) splitweights(p.wg, p.ec, cl, ec0, ec1);
     const double c = 0.5 * (p.wg.hx(cl - 1) + p.wg.hx(cl));
 
     mark(s.verb, "s", "sym ");
     {
         ModeArray sm;
-        detail::splitsearch(s, SearchProblem{wg0, p.bdtb, p.bpb, LIMN, c, ec0}, bqmin, bqmax, sm);
+        modesearch::splitsearch(s, SearchProblem{wg0, p.bdtb, p.bpb, LIMN, c, ec0}, bqmin, bqmax,
+                                sm);
         // A mode of a decoupled part with an open top belongs to the lower half alone;
         // its twin of the upper half comes from the antisymmetric search.
         for (int j = 0; j < sm.num; ++j) {
@@ -624,7 +639,8 @@ void mirrorsplit(const SearchSetup& s, const SearchProblem& p, int cl, double bq
     mark(s.verb, "a", "asy ");
     {
         ModeArray sm;
-        detail::splitsearch(s, SearchProblem{wg0, p.bdtb, p.bpb, LIMD, c, ec0}, bqmin, bqmax, sm);
+        modesearch::splitsearch(s, SearchProblem{wg0, p.bdtb, p.bpb, LIMD, c, ec0}, bqmin, bqmax,
+                                sm);
         for (int j = 0; j < sm.num; ++j) {
             Mode& md = sm.mvec[j];
             if (md.special == 2 && md.bdt_t == OPEN)
@@ -646,7 +662,7 @@ void decouplingsplit(const SearchSetup& s, const SearchProblem& p, int sl, doubl
     Waveguide wga, wgb;
     p.wg.split(sl, wga, wgb);
     Dvector eca = p.ec, ecb = p.ec;
-    if (s.nstd == 1) detail::splitweights(p.wg, p.ec, sl, eca, ecb);
+    if (s.nstd == 1) splitweights(p.wg, p.ec, sl, eca, ecb);
 
     if (s.verb >= 2)
         std::fprintf(stderr, "d^(0, %d) ", sl);
@@ -670,7 +686,7 @@ void decouplingsplit(const SearchSetup& s, const SearchProblem& p, int sl, doubl
 
 }  // namespace
 
-void detail::splitsearch(const SearchSetup& s, const SearchProblem& p, double bqmin,
+void modesearch::splitsearch(const SearchSetup& s, const SearchProblem& p, double bqmin,
                          double bqmax, ModeArray& ma)
 {
     if (bqmin + bqSep(bqmax) > bqmax) return;
@@ -719,8 +735,9 @@ void findmodes(const Waveguide& wg, Polarization pol, Boundary_type bdtb, double
                Boundary_type bdtt, double bpt, double bqmin, double bqmax, ModeArray& ma,
                int verb, int nstd, const Dvector& ec)
 {
-    detail::splitsearch(detail::SearchSetup{pol, verb, nstd, basesearch},
-                        detail::SearchProblem{wg, bdtb, bpb, bdtt, bpt, ec}, bqmin, bqmax, ma);
+    modesearch::splitsearch(modesearch::SearchSetup{pol, verb, nstd, basesearch},
+                            modesearch::SearchProblem{wg, bdtb, bpb, bdtt, bpt, ec}, bqmin, bqmax,
+                            ma);
 }
 
 void findmodes(const Waveguide& wg, Polarization pol, Boundary_type bdtb, double bpb,
@@ -814,7 +831,7 @@ int modeanalysis(Waveguide wg, Polarization pol, ModeArray& ma, int quiet)
         std::fprintf(stderr, "%s: n_eff = %.8g, beta = %.8g, npcB = %.8g", m.ids, m.neff, m.beta,
                      m.npcB);
         if (wg.nx == 1 && wg.special == 0)
-            std::fprintf(stderr, ", theta = %.4g\n", std::acos(m.neff / wg.n(1)) * DEGREE);
+            std::fprintf(stderr, ", theta = %.4g\n", std::acos(m.neff / wg.n(1)) * DEG_PER_RAD);
         else
             std::fprintf(stderr, "\n");
     }

@@ -37,7 +37,7 @@ Gaussianbeam::Gaussianbeam(Polarization tp, double tw, double tx0, double ttheta
     // negative flux), so such angles are refused like those outside (-180, 180).
     if (std::fabs(ttheta) >= 90.0) gberror("initialize: theta");
     const double kn = ng * 2.0 * PI / lambda;
-    const double t = theta * PI / 180.0;
+    const double t = deg2rad(theta);
     kncth = kn * std::cos(t);
     knsth = kn * std::sin(t);
     const double z = (pol == TM) ? tmf.im : tef.im;

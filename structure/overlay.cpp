@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "numerics/inout.h"
-#include "structure/celldetail.h"
+#include "structure/structuredetail.h"
 
-using celldetail::console;
+using structuredetail::console;
 
 namespace {
 

@@ -9,16 +9,16 @@
 #include <vector>
 
 #include "numerics/inout.h"
-#include "structure/celldetail.h"
+#include "structure/structuredetail.h"
 #include "structure/gengwed.h"
 
-using celldetail::cellbeg;
-using celldetail::cellend;
-using celldetail::cellmid;
-using celldetail::cellprobe;
-using celldetail::console;
-using celldetail::countbelow;
-using celldetail::defaultslab;
+using structuredetail::cellbeg;
+using structuredetail::cellend;
+using structuredetail::cellmid;
+using structuredetail::cellprobe;
+using structuredetail::console;
+using structuredetail::countbelow;
+using structuredetail::defaultslab;
 
 // ---------------------------------------------------------------- Circuit
 
@@ -57,6 +57,17 @@ void listcircuit(const Circuit& c, std::FILE* out)
         for (int m = 0; m <= c.nz + 1; ++m) std::fprintf(out, "%6.10g  ", c.n(l, m));
         std::fprintf(out, "\n");
     }
+}
+
+void listwavelength(const Circuit& c, std::FILE* out)
+{
+    std::fprintf(out, "lambda: %.10g  k0: %g", c.lambda, TWOPI / c.lambda);
+    std::fprintf(out, c.special ? "  (!)\n" : "\n");
+}
+
+void bannerrule(std::FILE* out)
+{
+    std::fputs("----------------------------------------------------------------------------\n", out);
 }
 
 // ---------------------------------------------------------------- SegWgStruct

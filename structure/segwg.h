@@ -46,6 +46,11 @@ public:
 // the x-boundaries, "    Nz:" with the z-boundaries, then the cell values layer by layer
 // from the top down under "     n:" (or "   eps:" for permittivities).
 void listcircuit(const Circuit& c, std::FILE* out);
+// The wavelength line of a banner: "lambda: <lambda>  k0: <2 pi / lambda>", marked
+// "  (!)" when c holds permittivities.
+void listwavelength(const Circuit& c, std::FILE* out);
+// The rule between the parts of the solvers' banners: a line of 76 dashes.
+void bannerrule(std::FILE* out);
 
 // Chain of nz+2 slab segments along z: segment s covers hz[s-1] < z <= hz[s]; nz = -1
 // is a single segment over all z. All segments share the wavelength and the special

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "matlab/matlvis.h"
+#include "numerics/inout.h"
 #include "structure/gengwed.h"
 #include "structure/segwg.h"
 #include "structure/waveguide.h"
@@ -20,13 +21,7 @@ namespace {
 // "fn: cannot open name" when mustopen is set, else gives a warning line and null.
 FILE* openscript(const char* fn, const char* name, bool mustopen)
 {
-    FILE* dat = std::fopen(name, "w+");
-    if (!dat) {
-        const std::string msg = std::string(fn) + ": cannot open " + name;
-        if (mustopen) structerror(msg.c_str());
-        std::fprintf(stderr, "warning: %s\n", msg.c_str());
-    }
-    return dat;
+    return mustopen ? openfile(name, "w+", fn, structerror) : openfileorwarn(name, "w+", fn);
 }
 
 void profileplot(const Waveguide& wg, Interval disp, char ext0, char ext1, bool mustopen)

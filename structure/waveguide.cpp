@@ -8,13 +8,13 @@
 
 #include "numerics/error.h"
 #include "numerics/inout.h"
-#include "structure/celldetail.h"
+#include "structure/structuredetail.h"
 
-using celldetail::cellbeg;
-using celldetail::cellend;
-using celldetail::console;
-using celldetail::countbelow;
-using celldetail::unmatched;
+using structuredetail::cellbeg;
+using structuredetail::cellend;
+using structuredetail::console;
+using structuredetail::countbelow;
+using structuredetail::unmatched;
 
 const double DECOUPLED = 1.0e-6;
 

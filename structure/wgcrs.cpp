@@ -12,19 +12,19 @@
 #include <vector>
 
 #include "numerics/inout.h"
-#include "structure/celldetail.h"
+#include "structure/structuredetail.h"
 #include "structure/gengwed.h"
 
 const Rect XYplane(-1.0e20, -1.0e20, 1.0e20, 1.0e20);
 
-using celldetail::cellbeg;
-using celldetail::cellend;
-using celldetail::cellmid;
-using celldetail::cellprobe;
-using celldetail::console;
-using celldetail::countbelow;
-using celldetail::defaultslab;
-using celldetail::unmatched;
+using structuredetail::cellbeg;
+using structuredetail::cellend;
+using structuredetail::cellmid;
+using structuredetail::cellprobe;
+using structuredetail::console;
+using structuredetail::countbelow;
+using structuredetail::defaultslab;
+using structuredetail::unmatched;
 
 // ---------------------------------------------------------------- Rect
 

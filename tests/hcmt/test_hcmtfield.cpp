@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "hcmt/cmt.h"
+#include "numerics/integral.h"
 #include "numerics/physconst.h"
 #include "tests/hcmt/hcmttest.h"
 #include "tests/testutil.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "slab/slamode.h"
+#include "slab/smsweep.h"
 #include "slab/vosko.h"
 #include "tests/slab/slabref.h"
 #include "tests/testutil.h"
@@ -117,15 +118,15 @@ TEST(TravRes, SamplesSweptTogetherAreTheSingleSweepToTheBit)
         const Mode& m = c.m;
         int swept = 0, single = 0;
         for (int k = 0; k < 400; ++k) {
-            double bq[detail::NSAMPLES], res[detail::NSAMPLES];
-            for (int j = 0; j < detail::NSAMPLES; ++j) bq[j] = hi - (k * 0.997 + j * 0.01) * (hi - c.lo) / 400.0;
-            if (!detail::scanresiduals(m, bq, res)) {
+            double bq[slabdetail::NSAMPLES], res[slabdetail::NSAMPLES];
+            for (int j = 0; j < slabdetail::NSAMPLES; ++j) bq[j] = hi - (k * 0.997 + j * 0.01) * (hi - c.lo) / 400.0;
+            if (!slabdetail::scanresiduals(m, bq, res)) {
                 ++single;
                 continue;
             }
             ++swept;
-            for (int j = 0; j < detail::NSAMPLES; ++j) {
-                const double r = detail::scanresidual(m, bq[j]);
+            for (int j = 0; j < slabdetail::NSAMPLES; ++j) {
+                const double r = slabdetail::scanresidual(m, bq[j]);
                 ASSERT_EQ(std::memcmp(&r, &res[j], sizeof r), 0) << m.pol << " bq " << bq[j];
                 Mode t = m;
                 const double f = t.travres(bq[j]);
@@ -138,10 +139,10 @@ TEST(TravRes, SamplesSweptTogetherAreTheSingleSweepToTheBit)
         EXPECT_GE(single, 1);
     }
     // Below the outer level an open side oscillates: nothing is swept together.
-    double bq[detail::NSAMPLES], res[detail::NSAMPLES];
-    for (int j = 0; j < detail::NSAMPLES; ++j) bq[j] = 0.9 * open - j;
-    EXPECT_FALSE(detail::scanresiduals(cases[0].m, bq, res));
-    EXPECT_FALSE(detail::scanresiduals(cases[8].m, bq, res));
+    double bq[slabdetail::NSAMPLES], res[slabdetail::NSAMPLES];
+    for (int j = 0; j < slabdetail::NSAMPLES; ++j) bq[j] = 0.9 * open - j;
+    EXPECT_FALSE(slabdetail::scanresiduals(cases[0].m, bq, res));
+    EXPECT_FALSE(slabdetail::scanresiduals(cases[8].m, bq, res));
 }
 
 TEST(TravRes, SurfacePlasmonOfSingleInterface)

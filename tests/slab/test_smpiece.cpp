@@ -9,6 +9,7 @@
 #include <string>
 
 #include "slab/slamode.h"
+#include "slab/smsweep.h"
 #include "tests/slab/slabref.h"
 #include "tests/testutil.h"
 

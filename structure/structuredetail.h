@@ -1,5 +1,5 @@
-#ifndef STRUCTURE_CELLDETAIL_H
-#define STRUCTURE_CELLDETAIL_H
+#ifndef STRUCTURE_STRUCTUREDETAIL_H
+#define STRUCTURE_STRUCTUREDETAIL_H
 
 // Helpers of the structure sources (not part of the interface): the console test of the
 // text writers and readers, the point lookup in sorted boundary vectors and the default
@@ -15,7 +15,7 @@
 #include "numerics/physconst.h"
 #include "structure/waveguide.h"
 
-namespace celldetail {
+namespace structuredetail {
 
 // Text blocks go to files; stdout and stderr get the console form.
 inline bool console(FILE* dat)
@@ -83,6 +83,6 @@ inline Waveguide defaultslab()
     return wg;
 }
 
-}  // namespace celldetail
+}  // namespace structuredetail
 
 #endif

@@ -1,5 +1,5 @@
-#ifndef MATLAB_MLDETAIL_H
-#define MATLAB_MLDETAIL_H
+#ifndef MATLAB_MATLABDETAIL_H
+#define MATLAB_MATLABDETAIL_H
 
 // Script blocks shared by the figure writers of the matlab folder; not part of the
 // public interface (matlab/matlvis.h).
@@ -13,7 +13,7 @@
 #include "structure/gengwed.h"
 #include "structure/segwg.h"
 
-namespace mldetail {
+namespace matlabdetail {
 
 // ---------------------------------------------------------------- x-z field plot frame
 // (defined in matlab/fieldplot.cpp)
@@ -221,6 +221,6 @@ inline void litsketch(FILE* dat)
     fprintf(dat, "lift = s*df/200.0;\n");
 }
 
-}  // namespace mldetail
+}  // namespace matlabdetail
 
 #endif

@@ -1,16 +1,22 @@
-#ifndef SLAB_VOSKODETAIL_H
-#define SLAB_VOSKODETAIL_H
+#ifndef SLAB_MODESEARCH_H
+#define SLAB_MODESEARCH_H
 
-// Internals of the mode search, shared by the slab solver (slab/vosko.cpp) and by the
-// search on the weighted effective slab of the channel solver (eim/findmodesx.cpp). Not
-// part of the library's interface.
+// The building blocks of the slab mode search, for searches on slab equations of their
+// own: the scans of the transverse resonance residual, the counted search by the node
+// count of the trial field with its diagnostics, and the recursion that splits a problem
+// where the structure allows it. The slab solver (slab/vosko.h) is made of them, and so is
+// the search on the weighted effective slab of the channel solver.
+//
+// A search fills a ModeArray with the modes whose squared propagation constant bq lies in
+// (bqmin, bqmax), in 1/um^2; it starts from a trial mode that carries the slab, its sides
+// and (for a weighted slab) its interface weights.
 
 #include "numerics/matrix.h"
 #include "slab/slamarr.h"
 #include "slab/slamode.h"
 #include "structure/waveguide.h"
 
-namespace detail {
+namespace modesearch {
 
 // ---------------------------------------------------------------- scans
 
@@ -33,9 +39,9 @@ public:
 // Both keep their sampling so that their results stay what they were.
 enum class ScanKind { COUNTED, UNCOUNTED };
 
-// One downward scan of the residual of m over (bqmin, bqmax) for sign changes, each
-// root accepted (acceptroot) going to filer. sm = 1: stop at the first filed root.
-// lfsc nonzero: local minima of |residual| without a sign change, which may hide a close
+// One downward scan of the residual of m over (bqmin, bqmax) for sign changes, each root
+// accepted (localised, polished, continuous at every interface) going to filer. sm = 1:
+// stop at the first filed root. lfsc nonzero: local minima of |residual| without a sign change, which may hide a close
 // pair, are recorded in susp (rows: lower bq, upper bq; at most 99).
 int scan(Mode& m, RootFiler& filer, ScanKind kind, double bqmin, double bqmax, double sf, int sm,
          Dmatrix& susp, int& nsc, int lfsc);
@@ -44,15 +50,6 @@ int scan(Mode& m, RootFiler& filer, ScanKind kind, double bqmin, double bqmax, d
 // of what the scans report.
 int scanwithrescans(Mode& m, RootFiler& filer, ScanKind kind, double bqmin, double bqmax,
                     double sf, int sm, int lfsc);
-
-// Localises the root bracketed by (bql, bqu), polishes m there and tells whether the
-// field is continuous at every interface (jumps below VOSKO_DISCERRTOL of its maximum).
-// A root that fails with the usual tolerance is refined to neighbouring doubles, and then
-// assembled from both sweeps (matchedpolish); a sign change that is no mode fails all.
-bool acceptroot(Mode& m, double bql, double bqu);
-// The mode at bq assembled from the upward field below and the downward field above the
-// interface where the two agree best; false when they agree nowhere.
-bool matchedpolish(Mode& m, double bq);
 
 // ---------------------------------------------------------------- counted search
 
@@ -108,10 +105,6 @@ struct SearchSetup
 void splitsearch(const SearchSetup& s, const SearchProblem& p, double bqmin, double bqmax,
                  ModeArray& ma);
 
-// The weights of the two parts of a split of wg at layer sl, aligned with the layers that
-// Waveguide::split gives each part (the shared layer sl goes to both).
-void splitweights(const Waveguide& wg, const Dvector& ec, int sl, Dvector& eca, Dvector& ecb);
-
-}  // namespace detail
+}  // namespace modesearch
 
 #endif
