@@ -90,7 +90,7 @@ void pairoverlaps(const Mode& a, const Mode& b, Complex& off, Complex& ofb, Comp
         bidir_overlaps(a, b, off, ofb, obf, obb);
         return;
     }
-    const double I = a.integrate(FLD, b, FLD, Interval(-1.0e20, 1.0e20));
+    const double I = a.integrate(FLD, b, FLD, Interval(-OUTER_EXTENT, OUTER_EXTENT));
     // (E_a x H_b).z = -Ey_a Hx_b, (H_a x E_b).z = -Hx_a Ey_b; the transverse magnetic field
     // of an evanescent mode is imaginary relative to its electric field.
     const double eh = -(ea * hb * I), he = -(ha * eb * I);

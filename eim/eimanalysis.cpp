@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "eim/eim.h"
+#include "eim/eimdetail.h"
 #include "numerics/integral.h"
 #include "numerics/physconst.h"
 
@@ -16,19 +17,6 @@ namespace {
 
 constexpr double Y0 = FREESPACE_ADMITTANCE;
 constexpr double Y0_HALF = HALF_FREESPACE_ADMITTANCE;
-
-// Distance (um) from an interface at which a line integral takes the one-sided limit of
-// its side.
-constexpr double SIDE = 1.0e-10;
-
-inline double lowerbd(const Dvector& h, int l)
-{
-    return (l <= 0) ? -1.0e20 : h.m[l - 1];
-}
-inline double upperbd(const Dvector& h, int l)
-{
-    return (l >= h.nel) ? 1.0e20 : h.m[l];
-}
 
 // D = int HY EX - int HX EY over the plane: twice the mode power.
 double powerdenominator(const EIMode& md)
@@ -78,7 +66,7 @@ double EIMode::horgeovar(int l, int m) const
     const double ea = wg.eps(l + 1, m);
     // Each side's line integral takes its own one-sided limit at the interface: the
     // profile derivatives jump there, and the point x itself belongs to the lower layer.
-    auto A = [&](int k, Fcomp c) { return horlineint(k, m, c, c, x + (k > l ? SIDE : -SIDE), ya, yb); };
+    auto A = [&](int k, Fcomp c) { return horlineint(k, m, c, c, x + (k > l ? SIDESTEP : -SIDESTEP), ya, yb); };
     // The normal component EX jumps: it enters with the permittivity ratios; the
     // tangential ones are continuous and enter as the means of both sides.
     const double b = 0.5 * (ea / eb) * A(l + 1, EX) + 0.5 * (eb / ea) * A(l, EX) +
@@ -96,7 +84,7 @@ double EIMode::vergeovar(int l, int m) const
     const double y = wg.hy(m);
     const double el = wg.eps(l, m);
     const double er = wg.eps(l, m + 1);
-    auto B = [&](int k, Fcomp c) { return verlineint(l, k, c, c, xa, xb, y + (k > m ? SIDE : -SIDE)); };
+    auto B = [&](int k, Fcomp c) { return verlineint(l, k, c, c, xa, xb, y + (k > m ? SIDESTEP : -SIDESTEP)); };
     // The same vectorial form for both polarisations, now with EY normal to the
     // interface. (A scalar form in HY alone would weight the layers by |HY|^2 instead of
     // |E|^2 ~ |HY|^2 / eps^2 and miss the shift of a TM mode by a first-order fraction.)
@@ -152,22 +140,9 @@ double EIMode::ovlp(double (*inif)(Fcomp, double, double), Rect r, int numx, int
     // Rect stores each axis ordered. Pieces inside one mesh rectangle each, where the
     // mode's fields are smooth.
     double s = 0.0;
-    double y = r.y0;
-    while (std::fabs(r.y1 - y) > 1.0e-8) {
-        int l, m;
-        wg.rectidx(0.0, y + 5.0e-9, l, m);
-        double ye = wg.rectbounds(0, m).y1;
-        if (r.y1 < ye) ye = r.y1;
-        double x = r.x0;
-        while (std::fabs(r.x1 - x) > 1.0e-8) {
-            wg.rectidx(x + 5.0e-9, y + 5.0e-9, l, m);
-            double xe = wg.rectbounds(l, m).x1;
-            if (r.x1 < xe) xe = r.x1;
-            s += ovlpint(inif, Rect(x, y, xe, ye), numx, numy);
-            x = xe;
-        }
-        y = ye;
-    }
+    eimdetail::walkrects(wg, r.x0, r.x1, r.y0, r.y1, [&](int, int, const Rect& piece) {
+        s += ovlpint(inif, piece, numx, numy);
+    });
     return s;
 }
 
@@ -193,22 +168,10 @@ double twomrecint(const EIMode& mode1, Fcomp cp1, const EIMode& mode2, Fcomp cp2
     const WgCrs& w1 = mode1.wg;
     const WgCrs& w2 = mode2.wg;
     double s = 0.0;
-    double y = y0;
-    while (y1 - y > 1.0e-8) {
-        int l1, m1, l2, m2;
-        w1.rectidx(x0, y + 5.0e-9, l1, m1);
-        w2.rectidx(x0, y + 5.0e-9, l2, m2);
-        const double ye = std::fmin(std::fmin(upperbd(w1.hy, m1), upperbd(w2.hy, m2)), y1);
-        double x = x0;
-        while (x1 - x > 1.0e-8) {
-            w1.rectidx(x + 5.0e-9, y + 5.0e-9, l1, m1);
-            w2.rectidx(x + 5.0e-9, y + 5.0e-9, l2, m2);
-            const double xe = std::fmin(std::fmin(upperbd(w1.hx, l1), upperbd(w2.hx, l2)), x1);
-            s += twomprodint(mode1, l1, m1, cp1, mode2, l2, m2, cp2, Rect(x, y, xe, ye));
-            x = xe;
-        }
-        y = ye;
-    }
+    eimdetail::walkrects(w1, w2, x0, x1, y0, y1,
+                         [&](int l1, int m1, int l2, int m2, const Rect& piece) {
+                             s += twomprodint(mode1, l1, m1, cp1, mode2, l2, m2, cp2, piece);
+                         });
     return s;
 }
 

@@ -51,8 +51,8 @@ Layers mergedlayers(const SegWgStruct& st)
 
 Interval mergedlayer(const Layers& m, int l)
 {
-    const double x0 = (l == 0) ? -1.0e20 : m.hx(l - 1);
-    const double x1 = (l == m.nx + 1) ? 1.0e20 : m.hx(l);
+    const double x0 = (l == 0) ? -OUTER_EXTENT : m.hx(l - 1);
+    const double x1 = (l == m.nx + 1) ? OUTER_EXTENT : m.hx(l);
     return Interval(x0, x1);
 }
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "eim/eimdetail.h"
 #include "numerics/error.h"
 #include "numerics/meshsample.h"
 
@@ -13,21 +14,6 @@ void eimodeerror(const char* s)
 {
     fatalexit("\nveims: %s.\n", s);
 }
-
-namespace {
-
-// Lower and upper ends of layer l of a mesh axis with boundaries h (n+1 values),
-// -1e20 and 1e20 for the outer ones.
-inline double lowerbd(const Dvector& h, int l)
-{
-    return (l <= 0) ? -1.0e20 : h.m[l - 1];
-}
-inline double upperbd(const Dvector& h, int l)
-{
-    return (l >= h.nel) ? 1.0e20 : h.m[l];
-}
-
-}  // namespace
 
 EIMode::EIMode()
     : pol(TE), beta(0.0), k0(0.0), neff(0.0), minE(0.0), maxE(0.0), minH(0.0), maxH(0.0),
@@ -309,25 +295,9 @@ double EIMode::recint(Fcomp cp1, Fcomp cp2, Rect r) const
     const double y0 = (r.y0 < r.y1) ? r.y0 : r.y1;
     const double y1 = (r.y0 < r.y1) ? r.y1 : r.y0;
     double s = 0.0;
-    double y = y0;
-    while (std::fabs(y1 - y) > 1.0e-8) {
-        // The nudge makes a start on a mesh line select the rectangle above it.
-        int l, m;
-        wg.rectidx(x0, y + 5.0e-9, l, m);
-        double yr = upperbd(wg.hy, m);
-        if (y1 < yr) yr = y1;
-        if (std::fabs(x1 - x0) > 1.0e-8) {
-            double x = x0;
-            while (std::fabs(x1 - x) > 1.0e-8) {
-                wg.rectidx(x + 5.0e-9, y + 5.0e-9, l, m);
-                double f = upperbd(wg.hx, l);
-                if (x1 < f) f = x1;
-                s += prodint(l, m, cp1, cp2, Rect(x, y, f, yr));
-                x = f;
-            }
-        }
-        y = yr;
-    }
+    eimdetail::walkrects(wg, x0, x1, y0, y1, [&](int l, int m, const Rect& piece) {
+        s += prodint(l, m, cp1, cp2, piece);
+    });
     return s;
 }
 

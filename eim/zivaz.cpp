@@ -108,7 +108,7 @@ int zivaz_hsolve(Waveguide hwg, Dvector hwg_ec, double eemin, double eemax, Mode
     const double bqmax = k0sq * ((eemax < emax) ? eemax : emax);
     ma.clear();
     if (bqmin >= bqmax) return 0;
-    findmodesX(hwg, TM, OPEN, -1e20, OPEN, 1e20, bqmin, bqmax, ma, 0, hwg_ec);
+    findmodesX(hwg, TM, OPEN, -OUTER_EXTENT, OPEN, OUTER_EXTENT, bqmin, bqmax, ma, 0, hwg_ec);
     ma.sort();
     for (int j = 0; j < ma.num; ++j) {
         Mode& md = ma.mvec[j];

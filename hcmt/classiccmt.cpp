@@ -19,8 +19,8 @@ Waveguide permdifference(Waveguide wu, Waveguide wp)
     int i = 0, j = 0;
     const int nu = wu.hx.nel, np = wp.hx.nel;
     while (i < nu || j < np) {
-        const double a = (i < nu) ? wu.hx(i) : 1e20;
-        const double b = (j < np) ? wp.hx(j) : 1e20;
+        const double a = (i < nu) ? wu.hx(i) : OUTER_EXTENT;
+        const double b = (j < np) ? wp.hx(j) : OUTER_EXTENT;
         if (std::fabs(a - b) < 1e-8) {
             bd.push_back(a);
             ++i;
@@ -68,7 +68,7 @@ void CMTmats(ModeArray& umode, Waveguide cpwg, Dmatrix& cmtS, Dmatrix& cmtBK)
         P[i] = mi.power();
         beta[i] = mi.beta;
     }
-    const Interval all(-1e20, 1e20);
+    const Interval all(-OUTER_EXTENT, OUTER_EXTENT);
     Dmatrix S(n, n);
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) {

@@ -99,7 +99,7 @@ inline void profiles(const Mode& m, Propdir d, double t, const Fcomp* c, Complex
         for (int i = 0; i < 3; ++i) p[i] = m.cfield(c[i], d, t);
         return;
     }
-    if ((m.bdt_b != OPEN && t < m.bp_b - 1.0e-10) || (m.bdt_t != OPEN && t > m.bp_t + 1.0e-10)) {
+    if ((m.bdt_b != OPEN && t < m.bp_b - SIDESTEP) || (m.bdt_t != OPEN && t > m.bp_t + SIDESTEP)) {
         for (int i = 0; i < 3; ++i) p[i] = Complex(0.0, 0.0);
         return;
     }

@@ -9,6 +9,10 @@
 
 namespace hcmtdetail {
 
+// The most parts of one quadrature, 1e8: a range that needs more at the circuit's density
+// of parts per wavelength is refused as too long (its int count and running time).
+constexpr double MAXPARTS = 1.0e8;
+
 // The integrals (r0, r1) over [a, b] of the pair of integrands that g(t, p0, p1) gives,
 // added to r0, r1, on n equal parts of the 10-point Gauss-Legendre rule, the nodes in
 // each part taken in pairs c + t_k r, c - t_k r.

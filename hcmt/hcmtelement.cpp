@@ -276,8 +276,8 @@ void HcmtElement::initFEMstr(Dvector d)
     sdsR = Dvector(Ns + 1);
     for (int k = 0; k <= Ns; ++k) {
         scen.m[k] = node[k];
-        sbeg.m[k] = (k == 0) ? -1e20 : node[k - 1];
-        send.m[k] = (k == Ns) ? 1e20 : node[k + 1];
+        sbeg.m[k] = (k == 0) ? -OUTER_EXTENT : node[k - 1];
+        send.m[k] = (k == Ns) ? OUTER_EXTENT : node[k + 1];
         sdsL.m[k] = scen.m[k] - sbeg.m[k];
         sdsR.m[k] = send.m[k] - scen.m[k];
     }

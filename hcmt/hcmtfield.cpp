@@ -20,7 +20,7 @@ int parts(double nispwl, double a, double b, double lambda)
 {
     if (!(b > a)) return 0;
     const double n = std::ceil(nispwl * (b - a) / lambda);
-    if (!(n <= 1e8)) cmterror("HcmtField: integration range too long");
+    if (!(n <= hcmtdetail::MAXPARTS)) cmterror("HcmtField: integration range too long");
     return static_cast<int>(n);
 }
 
@@ -182,11 +182,11 @@ void HcmtField::integx(int l, int m, double xa, double xb, double z, Complex& r0
 {
     r0 = Complex(0.0, 0.0);
     r1 = Complex(0.0, 0.0);
-    if (xb - xa < 1e-8) return;
+    if (xb - xa < MINGAP) return;
     const Waveguide& wg = str(str.segidx(z));
-    int ly = wg.layeridx(xa + 1e-8);
-    while (xa < xb - 1e-8) {
-        const double top = (ly <= wg.nx) ? wg.hx.m[ly] : 1e20;
+    int ly = wg.layeridx(xa + MINGAP);
+    while (xa < xb - MINGAP) {
+        const double top = (ly <= wg.nx) ? wg.hx.m[ly] : OUTER_EXTENT;
         const double x1 = std::fmin(top, xb);
         Complex p0, p1;
         pintegx(l, m, xa, x1, z, wg.eps(ly), p0, p1);
@@ -218,14 +218,14 @@ void HcmtField::integz(int l, int m, const Isegment& lseg, const Isegment& mseg,
     r1 = Complex(0.0, 0.0);
     double za = std::fmax(lseg.za, mseg.za);
     const double zb = std::fmin(lseg.zb, mseg.zb);
-    if (zb - za < 1e-8) return;
+    if (zb - za < MINGAP) return;
     // Segments whose x-ranges cannot meet contribute nothing at any z.
     double la, lb, ma, mb;
     xbounds(lseg, la, lb);
     xbounds(mseg, ma, mb);
-    if (std::fmin(lb, mb) - std::fmax(la, ma) < 1e-8) return;
-    int sg = str.segidx(za + 1e-8);
-    while (za < zb - 1e-8) {
+    if (std::fmin(lb, mb) - std::fmax(la, ma) < MINGAP) return;
+    int sg = str.segidx(za + MINGAP);
+    while (za < zb - MINGAP) {
         const double z1 = std::fmin(str.segment(sg).x1, zb);
         Complex p0, p1;
         pintegz(l, m, lseg, mseg, za, z1, p0, p1);

@@ -86,7 +86,7 @@ Complex quarteroverlap(G g, double a, double b, int nispwl, double lambda)
     Complex s(0.0, 0.0);
     if (!(b > a)) return s;
     const double nd = 10.0 * std::ceil(nispwl * (b - a) / lambda);
-    if (!(nd <= 1e8)) cmterror("HcmtField: overlap: range too long");
+    if (!(nd <= hcmtdetail::MAXPARTS)) cmterror("HcmtField: overlap: range too long");
     Complex none(0.0, 0.0);
     auto one = [&g](double t, Complex& p0, Complex& p1) {
         p0 = g(t);

@@ -83,7 +83,7 @@ void checkwalls(BepField& f, double lambda, const Interval& w)
             const Mode& m = ma(i);
             if (m.wg.lambda != lambda) quepfielderror("check: wavelengths mixed");
             if (m.special != 2 &&
-                (std::fabs(m.bp_b - w.x0) > 1.0e-7 || std::fabs(m.bp_t - w.x1) > 1.0e-7))
+                (std::fabs(m.bp_b - w.x0) > SAMEPOS || std::fabs(m.bp_t - w.x1) > SAMEPOS))
                 quepfielderror("check: mode boundary mismatch");
         }
     }
@@ -127,9 +127,9 @@ void QuepField::check()
     checkwalls(h, QF_lambda, cwx);
     checkwalls(v, QF_lambda, cwz);
 
-    if (std::fabs(h.s.hz(0) - cwz.x0) > 1.0e-7 || std::fabs(h.s.hz(h.s.nz) - cwz.x1) > 1.0e-7 ||
-        v.s.nz < 0 || std::fabs(v.s.hz(0) - cwx.x0) > 1.0e-7 ||
-        std::fabs(v.s.hz(v.s.nz) - cwx.x1) > 1.0e-7)
+    if (std::fabs(h.s.hz(0) - cwz.x0) > SAMEPOS || std::fabs(h.s.hz(h.s.nz) - cwz.x1) > SAMEPOS ||
+        v.s.nz < 0 || std::fabs(v.s.hz(0) - cwx.x0) > SAMEPOS ||
+        std::fabs(v.s.hz(v.s.nz) - cwx.x1) > SAMEPOS)
         quepfielderror("check: segment-cw-boundary mismatch");
 
     if (QF_vM != 0) {

@@ -9,12 +9,6 @@
 #include "slab/slamode.h"
 
 namespace {
-const double BIG = 1.0e20;
-
-inline double upperend(const Waveguide& w, int l)
-{
-    return (l > w.nx) ? BIG : w.hx(l);
-}
 
 // One term of the crossing overlap: horizontal component, component requested from the
 // vertical mode, and the vertical mode's own component that supplies it.
@@ -84,17 +78,9 @@ Complex Mode::cross_int(Fcomp cp, Complex ceexp, double xoffs, Interval i) const
 {
     if (i.x0 > i.x1) slabmodeerror("cross_int: i.x0 > i.x1");
     Complex s(0.0, 0.0);
-    double x = i.x0;
-    Interval sub;
-    while (std::fabs(i.x1 - x) > 1.0e-10) {
-        const int l = wg.layeridx(x + 5.0e-11);
-        double xt = upperend(wg, l);
-        if (i.x1 < xt) xt = i.x1;
-        sub.x0 = x;
-        sub.x1 = xt;
+    walkpieces(wg, i.x0, i.x1, [&](int l, const Interval& sub) {
         s += cross_int(cp, l, ceexp, xoffs, sub);
-        x = xt;
-    }
+    });
     return s;
 }
 
@@ -102,22 +88,12 @@ Complex Mode::cVcross_int(Fcomp cp, Complex ceexp, double xoffs, Interval i) con
 {
     if (i.x0 > i.x1) slabmodeerror("cVcross_int: i.x0 > i.x1");
     Complex s(0.0, 0.0);
-    double x = i.x0;
-    Interval sub;
-    while (std::fabs(i.x1 - x) > 1.0e-10) {
-        const int l = wg.layeridx(x + 5.0e-11);
-        double xt = upperend(wg, l);
-        if (i.x1 < xt) xt = i.x1;
-        if (xt > x) {
-            sub.x0 = x;
-            sub.x1 = xt;
-            const SmPiece& p = piece[l];
-            Complex t = cVsfd(cp) ? p.crintfcE(ceexp, xoffs, sub) : p.crintdcE(ceexp, xoffs, sub);
-            if (cVdnq(cp)) t *= p.inve;
-            s += t;
-        }
-        x = xt;
-    }
+    walkpieces(wg, i.x0, i.x1, [&](int l, const Interval& sub) {
+        const SmPiece& p = piece[l];
+        Complex t = cVsfd(cp) ? p.crintfcE(ceexp, xoffs, sub) : p.crintdcE(ceexp, xoffs, sub);
+        if (cVdnq(cp)) t *= p.inve;
+        s += t;
+    });
     return cVfac(cp).conj() * s * beta;
 }
 

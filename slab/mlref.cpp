@@ -25,7 +25,6 @@ void slabreferror(const char* s)
 }
 
 namespace {
-const double BIG = 1.0e20;
 // Linear limit of a harmonic piece (sin(g d) / g -> d).
 const double LINEAR_G = 1.0e-20;
 // Below this phase or decay across an inner layer, its field is held by value and slope.
@@ -104,7 +103,7 @@ Mode pseudomode(const Waveguide& wg, Polarization pol, double k0, double beta,
 {
     // The constructor sets the polarisation, the sides, the wavelength constants and
     // nx + 2 blank pieces, and clears the label.
-    Mode m(wg, OPEN, -BIG, OPEN, BIG, pol);
+    Mode m(wg, OPEN, -OUTER_EXTENT, OPEN, OUTER_EXTENT, pol);
     m.k0 = k0;
     m.beta = beta;
     m.betaq = beta * beta;

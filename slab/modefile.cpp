@@ -112,8 +112,8 @@ int Mode::equal(const Mode& m) const
     if (std::fabs(beta - m.beta) > 1e-7) return 0;
     if (std::fabs(betaq - m.betaq) > 1e-7) return 0;
     if (ppt != m.ppt || bdt_b != m.bdt_b || bdt_t != m.bdt_t) return 0;
-    if (std::fabs(bp_b - m.bp_b) > 1e-7) return 0;
-    if (std::fabs(bp_t - m.bp_t) > 1e-7) return 0;
+    if (std::fabs(bp_b - m.bp_b) > SAMEPOS) return 0;
+    if (std::fabs(bp_t - m.bp_t) > SAMEPOS) return 0;
     if (vM != m.vM) return 0;
     if ((ky - m.ky).sqabs() > 1e-7) return 0;
     if ((kz - m.kz).sqabs() > 1e-7) return 0;

@@ -7,12 +7,6 @@
 #include "slab/slamode.h"
 
 namespace {
-const double BIG = 1.0e20;
-
-inline double upperend(const Waveguide& w, int l)
-{
-    return (l > w.nx) ? BIG : w.hx(l);
-}
 
 // Sum over the common sub-intervals of f(piece of a, piece of b, sub-interval), within
 // i clipped by the walls of both modes.
@@ -24,26 +18,11 @@ double piecewalk(const Mode& a, const Mode& b, const Interval& i, F f)
     if (a.bdt_t != OPEN && a.bp_t < x1) x1 = a.bp_t;
     if (b.bdt_b != OPEN && b.bp_b > x0) x0 = b.bp_b;
     if (b.bdt_t != OPEN && b.bp_t < x1) x1 = b.bp_t;
-    if (!(x1 > x0) || std::fabs(x1 - x0) <= 1.0e-10) return 0.0;
+    if (!(x1 > x0) || std::fabs(x1 - x0) <= PIECE_END) return 0.0;
     double s = 0.0;
-    double x = x0;
-    Interval sub;
-    // The probe points increase, so the layer lookups continue from the last layers.
-    int l = a.wg.layeridx(x + 5.0e-11);
-    int lm = b.wg.layeridx(x + 5.0e-11);
-    while (std::fabs(x1 - x) > 1.0e-10) {
-        const double probe = x + 5.0e-11;
-        while (l <= a.wg.nx && probe > a.wg.hx(l)) ++l;
-        while (lm <= b.wg.nx && probe > b.wg.hx(lm)) ++lm;
-        double xt = upperend(a.wg, l);
-        const double xm = upperend(b.wg, lm);
-        if (xm < xt) xt = xm;
-        if (x1 < xt) xt = x1;
-        sub.x0 = x;
-        sub.x1 = xt;
+    walkpieces(a.wg, b.wg, x0, x1, [&](int l, int lm, const Interval& sub) {
         s += f(a.piece[l], b.piece[lm], sub);
-        x = xt;
-    }
+    });
     return s;
 }
 
@@ -191,14 +170,14 @@ inline double dirsign(Propdir d)
 // Electric field of a with the magnetic field of b: I1 - I2.
 inline double eh(const Mode& a, const Mode& b)
 {
-    const Interval w(-BIG, BIG);
+    const Interval w(-OUTER_EXTENT, OUTER_EXTENT);
     return a.integrate(EX, b, HY, w) - a.integrate(EY, b, HX, w);
 }
 
 // Magnetic field of a with the electric field of b: I3 - I4.
 inline double he(const Mode& a, const Mode& b)
 {
-    const Interval w(-BIG, BIG);
+    const Interval w(-OUTER_EXTENT, OUTER_EXTENT);
     return a.integrate(HY, b, EX, w) - a.integrate(HX, b, EY, w);
 }
 }  // namespace

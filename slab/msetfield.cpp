@@ -82,7 +82,7 @@ double lfsof(const ModeArray& ma, const Cvector& famp, const Cvector& bamp, FSid
 // I(a, b) = int (Ex_a Hy_b - Ey_a Hx_b) dx over the whole line.
 double crossint(const Mode& a, const Mode& b)
 {
-    const Interval all(-1.0e20, 1.0e20);
+    const Interval all(-OUTER_EXTENT, OUTER_EXTENT);
     return a.integrate(EX, b, HY, all) - a.integrate(EY, b, HX, all);
 }
 

@@ -20,7 +20,6 @@
 #include "structure/perturb.h"
 
 namespace {
-const double BIG = 1.0e20;
 // omega eps0 / k0 = 1 / Z0 and omega mu0 / k0 = Z0, with Z0 the free-space impedance.
 const double OMEGAEPS0 = FREESPACE_ADMITTANCE;
 const double OMEGAMU0 = FREESPACE_IMPEDANCE;
@@ -42,7 +41,7 @@ inline Complex nci(const Mode& m, Propdir d1, Fcomp c1, Propdir d2, Fcomp c2, co
 // 2 integral of (E x H) . ez for direction d: 4 times the power of a propagating mode.
 Complex norm(const Mode& m, Propdir d)
 {
-    const Interval w(-BIG, BIG);
+    const Interval w(-OUTER_EXTENT, OUTER_EXTENT);
     return (nci(m, d, EX, d, HY, w) - nci(m, d, EY, d, HX, w)) * 2.0;
 }
 }  // namespace
@@ -73,7 +72,7 @@ Complex Mode::phaseshift(double dl, Propdir dir) const
                           nci(*this, dir, EZ, dir, EZ, iv);
         se += t * wg.eps(l);
     }
-    const Interval w(-BIG, BIG);
+    const Interval w(-OUTER_EXTENT, OUTER_EXTENT);
     const Complex sh = nci(*this, dir, HX, dir, HX, w) + nci(*this, dir, HY, dir, HY, w) -
                        nci(*this, dir, HZ, dir, HZ, w);
     const Complex u = se * (OMEGAEPS0 * k0) + sh * (OMEGAMU0 * k0);
@@ -91,8 +90,8 @@ Complex Mode::phaseshift(int b, double dx, Propdir dir) const
     if (b < 0 || b > wg.nx) slabmodeerror("phaseshift: b");
     const double a = wg.hx(b);
     // The normal component on both sides, the tangential components on the interface.
-    const Complex exb = cfield(EX, dir, a - 1.0e-10);
-    const Complex exa = cfield(EX, dir, a + 1.0e-10);
+    const Complex exb = cfield(EX, dir, a - SIDESTEP);
+    const Complex exa = cfield(EX, dir, a + SIDESTEP);
     const Complex ey = cfield(EY, dir, a);
     const Complex ez = cfield(EZ, dir, a);
     // Moving the interface up replaces a sheet of the upper material by the lower one.

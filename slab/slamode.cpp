@@ -32,7 +32,6 @@ double bqSep(double bq)
 }
 
 namespace {
-const double BIG = 1.0e20;
 
 // A piece before its first sweep: no field.
 void blank(SmPiece& s)
@@ -101,7 +100,7 @@ double npcbof(const Waveguide& wg, double betaq, double k0)
 
 Mode::Mode()
     : wg(), pol(TE), k0(0.0), invommu0(0.0), invomep0(0.0), bdt_b(OPEN), bdt_t(OPEN),
-      bp_b(-BIG), bp_t(BIG), cbeta(), special(0), N(0), piece(nullptr), vM(0), ky(0.0),
+      bp_b(-OUTER_EXTENT), bp_t(OUTER_EXTENT), cbeta(), special(0), N(0), piece(nullptr), vM(0), ky(0.0),
       kz(0.0)
 {
     unsetscalars(*this);
@@ -241,8 +240,8 @@ Mode::~Mode()
 
 int Mode::outside(double x) const
 {
-    if (bdt_b != OPEN && x < bp_b - 1.0e-10) return 1;
-    if (bdt_t != OPEN && x > bp_t + 1.0e-10) return 1;
+    if (bdt_b != OPEN && x < bp_b - SIDESTEP) return 1;
+    if (bdt_t != OPEN && x > bp_t + SIDESTEP) return 1;
     return 0;
 }
 
@@ -250,8 +249,8 @@ Interval Mode::pieceextent(int l) const
 {
     // Outer pieces next to a wall are mirrored about it: the wall is their centre.
     Interval iv = wg.layer(l);
-    if (l == 0) iv.x0 = (bdt_b != OPEN) ? 2.0 * bp_b - wg.hx(0) : -BIG;
-    if (l == wg.nx + 1) iv.x1 = (bdt_t != OPEN) ? 2.0 * bp_t - wg.hx(wg.nx) : BIG;
+    if (l == 0) iv.x0 = (bdt_b != OPEN) ? 2.0 * bp_b - wg.hx(0) : -OUTER_EXTENT;
+    if (l == wg.nx + 1) iv.x1 = (bdt_t != OPEN) ? 2.0 * bp_t - wg.hx(wg.nx) : OUTER_EXTENT;
     return iv;
 }
 
@@ -372,7 +371,7 @@ int Mode::nummodesabove(double bq)
 int Mode::nodes() const
 {
     if (N < 1) return 0;
-    const double dx = 1.0e-10;
+    const double dx = SIDESTEP;
     int z = 0;
     for (int l = 0; l < N; ++l) {
         Interval iv = wg.layer(l);
@@ -428,7 +427,7 @@ int Mode::nodes() const
 int Mode::dnodes() const
 {
     if (N < 1) return 0;
-    const double dx = 1.0e-10;
+    const double dx = SIDESTEP;
     int z = 0;
     for (int l = 0; l < N; ++l) {
         const Interval iv = layerdomain(l);
@@ -629,12 +628,12 @@ void Mode::expand()
 void Mode::mirror(double p)
 {
     if (bdt_t != OPEN) slabmodeerror("mirror: bdt");
-    if (p < wg.hx(wg.nx) + 1.0e-8) slabmodeerror("mirror: p");
+    if (p < wg.hx(wg.nx) + MINGAP) slabmodeerror("mirror: p");
     wg = wg.mirror(p);
     bdt_t = bdt_b;
     bdt_b = OPEN;
     bp_t = 2.0 * p - bp_b;
-    bp_b = -BIG;
+    bp_b = -OUTER_EXTENT;
     const double P = 2.0 * p;
     for (int l = 0, r = N - 1; l <= r; ++l, --r) {
         const SmPiece a = reflected(piece[l], P, 1.0);

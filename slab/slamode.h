@@ -351,7 +351,7 @@ public:
     void diagplot(char ext0, char ext1) const;
 
 private:
-    // 1 when x lies beyond a wall by more than 1e-10.
+    // 1 when x lies beyond a wall by more than SIDESTEP.
     int outside(double x) const;
     // Integration interval of layer l with the walls as outer ends.
     Interval layerdomain(int l) const;

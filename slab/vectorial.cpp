@@ -13,7 +13,6 @@ inline bool fieldcomp(Fcomp c)
     return c >= EX && c <= HZ;
 }
 
-const double BIG = 1.0e20;
 }  // namespace
 
 void Mode::vectorify(Complex kyv)
@@ -137,8 +136,8 @@ struct VIntegrals
     VIntegrals(const Mode& a, const Mode& b)
     {
         Interval w;
-        w.x0 = -BIG;
-        w.x1 = BIG;
+        w.x0 = -OUTER_EXTENT;
+        w.x1 = OUTER_EXTENT;
         j[0] = a.cVintegrate(EX, b, HY, w);
         j[1] = a.cVintegrate(EY, b, HX, w);
         j[2] = a.cVintegrate(HY, b, EX, w);

@@ -600,8 +600,8 @@ bool farwallsplit(const SearchSetup& s, const SearchProblem& p, double bqmin, do
     const char upshort[3] = {side, '^', '\0'}, uplabel[4] = {side, '^', ' ', '\0'};
     const char loshort[3] = {side, '_', '\0'}, lolabel[4] = {side, '_', ' ', '\0'};
     mark(s.verb, upshort, uplabel);
-    const SearchProblem open = bottom ? SearchProblem{p.wg, OPEN, -1e20, p.bdtt, p.bpt, p.ec}
-                                      : SearchProblem{p.wg, p.bdtb, p.bpb, OPEN, 1e20, p.ec};
+    const SearchProblem open = bottom ? SearchProblem{p.wg, OPEN, -OUTER_EXTENT, p.bdtt, p.bpt, p.ec}
+                                      : SearchProblem{p.wg, p.bdtb, p.bpb, OPEN, OUTER_EXTENT, p.ec};
     subsearch(s, open, bqw, bqmax, ma, true);
     if (bqmin < bqw - bqSep(bqw)) {
         mark(s.verb, loshort, lolabel);
@@ -668,12 +668,12 @@ void decouplingsplit(const SearchSetup& s, const SearchProblem& p, int sl, doubl
         std::fprintf(stderr, "d^(0, %d) ", sl);
     else
         mark(s.verb, "d-", "");
-    subsearch(s, SearchProblem{wga, p.bdtb, p.bpb, OPEN, 1e20, eca}, bqd, bqmax, ma, true);
+    subsearch(s, SearchProblem{wga, p.bdtb, p.bpb, OPEN, OUTER_EXTENT, eca}, bqd, bqmax, ma, true);
     if (s.verb >= 2)
         std::fprintf(stderr, "d^(%d, %d) ", sl, nx + 1);
     else
         mark(s.verb, "d+", "");
-    subsearch(s, SearchProblem{wgb, OPEN, -1e20, p.bdtt, p.bpt, ecb}, bqd, bqmax, ma, true);
+    subsearch(s, SearchProblem{wgb, OPEN, -OUTER_EXTENT, p.bdtt, p.bpt, ecb}, bqd, bqmax, ma, true);
     if (bqmin + bqSep(bqmin) < bqd) {
         if (s.verb >= 2)
             std::fprintf(stderr, "d_(0, %d) ", nx + 1);
@@ -698,7 +698,7 @@ void modesearch::splitsearch(const SearchSetup& s, const SearchProblem& p, doubl
     if (1 < cl && cl < nx &&
         ((p.bdtb == OPEN && p.bdtt == OPEN) ||
          (p.bdtb != OPEN && p.bdtb == p.bdtt &&
-          std::fabs(wg.hx(nx) + wg.hx(0) - (p.bpb + p.bpt)) <= 1e-7))) {
+          std::fabs(wg.hx(nx) + wg.hx(0) - (p.bpb + p.bpt)) <= SAMEPOS))) {
         mirrorsplit(s, p, cl, bqmin, bqmax, ma);
         return;
     }
@@ -811,7 +811,7 @@ int modeanalysis(Waveguide wg, Polarization pol, ModeArray& ma, int quiet)
     const double bqmax = k0 * k0 * emax;
     const double bqmin = k0 * k0 * emin + VOSKO_BQSEP;
     if (bqmax > bqmin + bqSep(bqmax))
-        findmodes(wg, pol, OPEN, -1e20, OPEN, 1e20, bqmin, bqmax, ma, verb);
+        findmodes(wg, pol, OPEN, -OUTER_EXTENT, OPEN, OUTER_EXTENT, bqmin, bqmax, ma, verb);
     ma.sort();
 
     for (int j = 0; j < ma.num; ++j) {

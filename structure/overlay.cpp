@@ -22,19 +22,19 @@ std::vector<double> meshbounds(std::vector<double> cand)
     std::vector<double> b;
     for (double v : cand) {
         if (!(std::fabs(v) < 1.0e19)) continue;
-        if (b.empty() || std::fabs(v - b.back()) > 1.0e-8) b.push_back(v);
+        if (b.empty() || std::fabs(v - b.back()) > MINGAP) b.push_back(v);
     }
     if (b.empty()) return {-0.5, 0.5};
     if (b.size() == 1) b.push_back(b[0] + 1.0);
     return b;
 }
 
-// Midpoint of cell c of the boundaries b; the outer cells reach to -1e20 and 1e20.
+// Midpoint of cell c of the boundaries b; the outer cells reach to -OUTER_EXTENT and OUTER_EXTENT.
 double cellmid(const std::vector<double>& b, int c)
 {
     const int last = static_cast<int>(b.size()) - 1;
-    const double lo = (c < 1) ? -1.0e20 : b[c - 1];
-    const double up = (c > last) ? 1.0e20 : b[c];
+    const double lo = (c < 1) ? -OUTER_EXTENT : b[c - 1];
+    const double up = (c > last) ? OUTER_EXTENT : b[c];
     return 0.5 * (lo + up);
 }
 

@@ -286,7 +286,7 @@ SegWgStruct SegWgStruct::rotate() const
     std::sort(all.begin(), all.end());
     std::vector<double> kept;
     for (double v : all) {
-        if (kept.empty() || std::fabs(v - kept.back()) > 1.0e-8) kept.push_back(v);
+        if (kept.empty() || std::fabs(v - kept.back()) > MINGAP) kept.push_back(v);
     }
     if (kept.size() < 2) structerror("SegWgStruct: rotated: (2) #x_bounds < 2.");
 

@@ -6,7 +6,7 @@
 // slab of freshly sized structures.
 //
 // The cells of boundaries h[0..nb] are numbered 0..nb+1; a point on a boundary belongs
-// to the lower cell, and the outer cells reach to -1e20 and 1e20.
+// to the lower cell, and the outer cells reach to -OUTER_EXTENT and OUTER_EXTENT.
 
 #include <cmath>
 #include <cstdio>
@@ -23,8 +23,6 @@ inline bool console(FILE* dat)
     return dat == stderr || dat == stdout;
 }
 
-constexpr double BIG = 1.0e20;
-
 // Number of the boundaries h[0..nb] strictly below v, counted from h[0] upward and
 // stopping at the first one that is not below v: the cell that holds v.
 inline int countbelow(const Dvector& h, int nb, double v)
@@ -37,11 +35,11 @@ inline int countbelow(const Dvector& h, int nb, double v)
 // Lower and upper end and midpoint of cell i.
 inline double cellbeg(const Dvector& h, int i)
 {
-    return (i < 1) ? -BIG : h(i - 1);
+    return (i < 1) ? -OUTER_EXTENT : h(i - 1);
 }
 inline double cellend(const Dvector& h, int nb, int i)
 {
-    return (i > nb) ? BIG : h(i);
+    return (i > nb) ? OUTER_EXTENT : h(i);
 }
 inline double cellmid(const Dvector& h, int nb, int i)
 {
@@ -63,7 +61,7 @@ inline int unmatched(const Dvector& h, int nh, const Dvector& w, int nw)
     for (int i = 0; i <= nw; ++i) {
         bool found = false;
         for (int j = 0; j <= nh && !found; ++j) {
-            if (std::fabs(w(i) - h(j)) <= 1.0e-8) found = true;
+            if (std::fabs(w(i) - h(j)) <= MINGAP) found = true;
         }
         if (!found) return 1;
     }

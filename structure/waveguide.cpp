@@ -56,8 +56,8 @@ int Interval::in(double x) const
 int Interval::equal(const Interval& i) const
 {
     if (this == &i) return 1;
-    if (std::fabs(x0 - i.x0) > 1.0e-7) return 0;
-    if (std::fabs(x1 - i.x1) > 1.0e-7) return 0;
+    if (std::fabs(x0 - i.x0) > SAMEPOS) return 0;
+    if (std::fabs(x1 - i.x1) > SAMEPOS) return 0;
     return 1;
 }
 
@@ -210,12 +210,12 @@ int Waveguide::equal(const Waveguide& wg) const
 {
     if (this == &wg) return 1;
     if (nx != wg.nx) return 0;
-    if (std::fabs(lambda - wg.lambda) > 1.0e-7) return 0;
+    if (std::fabs(lambda - wg.lambda) > SAMEPOS) return 0;
     for (int l = 0; l <= nx + 1; ++l) {
-        if (std::fabs(n(l) - wg.n(l)) > 1.0e-7) return 0;
+        if (std::fabs(n(l) - wg.n(l)) > SAMEINDEX) return 0;
     }
     for (int i = 0; i <= nx; ++i) {
-        if (std::fabs(hx(i) - wg.hx(i)) > 1.0e-7) return 0;
+        if (std::fabs(hx(i) - wg.hx(i)) > SAMEPOS) return 0;
     }
     if (special != wg.special) return 0;
     return 1;
@@ -224,7 +224,7 @@ int Waveguide::equal(const Waveguide& wg) const
 int Waveguide::constmed() const
 {
     for (int l = 1; l <= nx + 1; ++l) {
-        if (std::fabs(n(l) - n(0)) > 1.0e-7) return 0;
+        if (std::fabs(n(l) - n(0)) > SAMEINDEX) return 0;
     }
     return 1;
 }
@@ -236,7 +236,7 @@ void Waveguide::optimize()
     while (nx > 1 && n.nel >= nx + 2 && hx.nel >= nx + 1) {
         int i = -1;
         for (int k = 0; k <= nx; ++k) {
-            if (std::fabs(n(k) - n(k + 1)) < 1.0e-7) {
+            if (std::fabs(n(k) - n(k + 1)) < SAMEINDEX) {
                 i = k;
                 break;
             }
@@ -260,7 +260,7 @@ void Waveguide::consistency() const
         if (!std::isfinite(hx(i))) structerror("Waveguide: consistency, hx: not finite");
     }
     for (int i = 1; i <= nx; ++i) {
-        if (hx(i - 1) > hx(i) - 1.0e-8) structerror("Waveguide: consistency, hx: order/distance");
+        if (hx(i - 1) > hx(i) - MINGAP) structerror("Waveguide: consistency, hx: order/distance");
     }
     if (!std::isfinite(lambda)) structerror("Waveguide: consistency, lambda: not finite");
     if (lambda < 0.001 || lambda > 100.0) structerror("Waveguide: consistency, lambda: magnitude");
@@ -295,10 +295,10 @@ int Waveguide::checksymmetry() const
         if (hx(i) < c) ++ci;
     }
     for (int i = 1; i <= nx; ++i) {
-        if (std::fabs(hx(i) + hx(nx - i) - s) > 1.0e-7) return 0;
+        if (std::fabs(hx(i) + hx(nx - i) - s) > SAMEPOS) return 0;
     }
     for (int i = 0; i <= nx + 1; ++i) {
-        if (std::fabs(n(i) - n(nx + 1 - i)) > 1.0e-7) return 0;
+        if (std::fabs(n(i) - n(nx + 1 - i)) > SAMEINDEX) return 0;
     }
     return ci;
 }
@@ -340,7 +340,7 @@ void Waveguide::split(int sl, Waveguide& wg1, Waveguide& wg2) const
 
 Waveguide Waveguide::expand(double xs) const
 {
-    if (xs < hx(nx) + 1.0e-8) structerror("Waveguide: expand: xs");
+    if (xs < hx(nx) + MINGAP) structerror("Waveguide: expand: xs");
     Waveguide w(2 * nx + 1);
     for (int b = 0; b <= nx; ++b) {
         w.hx(b) = hx(b);
@@ -358,7 +358,7 @@ Waveguide Waveguide::expand(double xs) const
 
 Waveguide Waveguide::mirror(double xs) const
 {
-    if (xs < hx(nx) + 1.0e-8) structerror("Waveguide: mirror: xs");
+    if (xs < hx(nx) + MINGAP) structerror("Waveguide: mirror: xs");
     Waveguide w(nx);
     for (int i = 0; i <= nx; ++i) w.hx(nx - i) = 2.0 * xs - hx(i);
     for (int i = 0; i <= nx + 1; ++i) w.n(nx + 1 - i) = n(i);
@@ -385,14 +385,14 @@ double Waveguide::decoupepseff(int l) const
 
 double Waveguide::lbdecepseff(double p) const
 {
-    if (!(p < hx(0) - 1.0e-8)) structerror("Waveguide: lbdecepseff: p");
+    if (!(p < hx(0) - MINGAP)) structerror("Waveguide: lbdecepseff: p");
     const double t = 2.0 * (hx(0) - p);
     return eps(0) + decoupg(lambda) / (t * t);
 }
 
 double Waveguide::ubdecepseff(double p) const
 {
-    if (!(p > hx(nx) + 1.0e-8)) structerror("Waveguide: ubdecepseff: p");
+    if (!(p > hx(nx) + MINGAP)) structerror("Waveguide: ubdecepseff: p");
     const double t = 2.0 * (p - hx(nx));
     return eps(nx + 1) + decoupg(lambda) / (t * t);
 }

@@ -15,7 +15,7 @@
 #include "structure/structuredetail.h"
 #include "structure/gengwed.h"
 
-const Rect XYplane(-1.0e20, -1.0e20, 1.0e20, 1.0e20);
+const Rect XYplane(-OUTER_EXTENT, -OUTER_EXTENT, OUTER_EXTENT, OUTER_EXTENT);
 
 using structuredetail::cellbeg;
 using structuredetail::cellend;
@@ -299,7 +299,7 @@ SegWgCrs SegWgCrs::rotate() const
     Dvector kept(cnt);
     int nk = 0;
     for (int i = 0; i < cnt; ++i) {
-        if (nk == 0 || all(i) - kept(nk - 1) > 1.0e-8) kept(nk++) = all(i);
+        if (nk == 0 || all(i) - kept(nk - 1) > MINGAP) kept(nk++) = all(i);
     }
     if (nk < 2) structerror("SegWgCrs: rotated: (2) #x_bounds < 2.");
 
