@@ -12,13 +12,19 @@
 #include "structure/structuredetail.h"
 #include "structure/gengwed.h"
 
-using structuredetail::cellbeg;
-using structuredetail::cellend;
 using structuredetail::cellmid;
 using structuredetail::cellprobe;
 using structuredetail::console;
 using structuredetail::countbelow;
 using structuredetail::defaultslab;
+using structuredetail::stackcell;
+using structuredetail::stackclear;
+using structuredetail::stackconsistency;
+using structuredetail::stackdefault;
+using structuredetail::stackeps;
+using structuredetail::stackfill;
+using structuredetail::stackn;
+using structuredetail::stackreplace;
 
 // ---------------------------------------------------------------- Circuit
 
@@ -74,15 +80,7 @@ void bannerrule(std::FILE* out)
 
 void SegWgStruct::setsegments(const Waveguide* src, int cnt)
 {
-    // The new array is filled before the old one goes, so src may be wgvec itself.
-    Waveguide* nv = nullptr;
-    if (cnt > 0) {
-        nv = new Waveguide[cnt];
-        for (int s = 0; s < cnt; ++s) nv[s] = src[s];
-    }
-    delete[] wgvec;
-    wgvec = nv;
-    nseg = cnt;
+    stackreplace(wgvec, nseg, src, cnt);
 }
 
 void SegWgStruct::needsegments() const
@@ -99,13 +97,7 @@ SegWgStruct::SegWgStruct() : nz(-1), hz(), wgvec(nullptr), nseg(0)
 SegWgStruct::SegWgStruct(int vnz) : nz(-1), hz(), wgvec(nullptr), nseg(0)
 {
     if (vnz < -1) structerror("SegWgStruct: init < -1");
-    nz = vnz;
-    hz = Dvector(nz + 1);
-    for (int i = 0; i <= nz; ++i) hz(i) = i;
-    wgvec = new Waveguide[nz + 2];
-    nseg = nz + 2;
-    const Waveguide wg = defaultslab();
-    for (int s = 0; s < nseg; ++s) wgvec[s] = wg;
+    stackdefault(vnz, nz, hz, wgvec, nseg);
 }
 
 SegWgStruct::SegWgStruct(const Circuit& rc, int opt) : nz(rc.nz), hz(rc.hz), wgvec(nullptr), nseg(0)
@@ -144,23 +136,12 @@ SegWgStruct::~SegWgStruct()
 
 void SegWgStruct::clear()
 {
-    nz = -1;
-    hz.strip();
-    setsegments(nullptr, 0);
+    stackclear(nz, hz, wgvec, nseg);
 }
 
 void SegWgStruct::init(Waveguide wg)
 {
-    if (nseg != nz + 2) {
-        delete[] wgvec;
-        wgvec = nullptr;
-        nseg = 0;
-        if (nz + 2 > 0) {
-            wgvec = new Waveguide[nz + 2];
-            nseg = nz + 2;
-        }
-    }
-    for (int s = 0; s < nseg; ++s) wgvec[s] = wg;
+    stackfill(nz, wgvec, nseg, wg);
 }
 
 double SegWgStruct::lambda() const
@@ -186,10 +167,7 @@ int SegWgStruct::segidx(double z) const
 
 Interval SegWgStruct::segment(int s) const
 {
-    Interval iv;
-    iv.x0 = cellbeg(hz, s);
-    iv.x1 = cellend(hz, nz, s);
-    return iv;
+    return stackcell(hz, nz, s);
 }
 
 Interval SegWgStruct::segment(double z) const
@@ -200,16 +178,13 @@ Interval SegWgStruct::segment(double z) const
 double SegWgStruct::n(double x, double z) const
 {
     needsegments();
-    const Waveguide& wg = wgvec[segidx(z)];
-    const double v = wg.n(wg.layeridx(x));
-    return wg.special ? sgn_sqrt(v) : v;
+    return stackn(wgvec[segidx(z)], x);
 }
 
 double SegWgStruct::eps(double x, double z) const
 {
     needsegments();
-    const Waveguide& wg = wgvec[segidx(z)];
-    return wg.eps(wg.layeridx(x));
+    return stackeps(wgvec[segidx(z)], x);
 }
 
 void SegWgStruct::ztranslate(double dz)
@@ -247,15 +222,7 @@ void SegWgStruct::consistency() const
 {
     if (nz < -1) return;
     needsegments();
-    const double l0 = wgvec[0].lambda;
-    for (int s = 1; s <= nz + 1; ++s) {
-        if (wgvec[s].lambda != l0) structerror("SegWgStruct: lambda not unique");
-    }
-    const int sp = wgvec[0].special;
-    for (int s = 1; s <= nz + 1; ++s) {
-        if (wgvec[s].special != sp) structerror("SegWgStruct: wg.special not unique");
-    }
-    for (int s = 0; s <= nz + 1; ++s) wgvec[s].consistency();
+    stackconsistency(wgvec, nz + 2, "SegWgStruct");
     checkboundaries();
 }
 

@@ -81,6 +81,45 @@ inline Waveguide defaultslab()
     return wg;
 }
 
+// ---------------------------------------------------------------- stacks of slabs
+// SegWgStruct (segments along z) and SegWgCrs (slices along y) are both a stack of slabs
+// along one axis: boundaries h[0..nb] and the owned array v of cnt slabs, nb + 2 of them
+// or 0 once cleared, slab s covering h[s-1] < t <= h[s]. Each class keeps its own member
+// names and hands them to these functions.
+
+// v becomes a new array of copies of src[0..n-1] (none for n = 0); the new array is filled
+// before the old one goes, so src may be v itself.
+void stackreplace(Waveguide*& v, int& cnt, const Waveguide* src, int n);
+// nb = vnb (>= -1), h(i) = i, nb + 2 default slabs.
+void stackdefault(int vnb, int& nb, Dvector& h, Waveguide*& v, int& cnt);
+// No boundaries (nb = -1, h emptied) and no slabs.
+void stackclear(int& nb, Dvector& h, Waveguide*& v, int& cnt);
+// nb + 2 slabs (a cleared stack gets them back), every one a copy of wg.
+void stackfill(int nb, Waveguide*& v, int& cnt, const Waveguide& wg);
+// Slab s's range [h[s-1], h[s]], -OUTER_EXTENT and OUTER_EXTENT at the outer ends.
+inline Interval stackcell(const Dvector& h, int nb, int s)
+{
+    Interval iv;
+    iv.x0 = cellbeg(h, s);
+    iv.x1 = cellend(h, nb, s);
+    return iv;
+}
+// Refractive index (signed square root of a stored permittivity) and permittivity at x
+// in slab wg.
+inline double stackn(const Waveguide& wg, double x)
+{
+    const double v = wg.n(wg.layeridx(x));
+    return wg.special ? sgn_sqrt(v) : v;
+}
+inline double stackeps(const Waveguide& wg, double x)
+{
+    return wg.eps(wg.layeridx(x));
+}
+// The slabs v[0..n-1] share one wavelength and one special flag and are each consistent;
+// otherwise the program ends with "<who>: lambda not unique", "<who>: wg.special not
+// unique" or the slab's own message.
+void stackconsistency(const Waveguide* v, int n, const char* who);
+
 }  // namespace structuredetail
 
 #endif

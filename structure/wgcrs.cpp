@@ -24,6 +24,14 @@ using structuredetail::cellprobe;
 using structuredetail::console;
 using structuredetail::countbelow;
 using structuredetail::defaultslab;
+using structuredetail::stackcell;
+using structuredetail::stackclear;
+using structuredetail::stackconsistency;
+using structuredetail::stackdefault;
+using structuredetail::stackeps;
+using structuredetail::stackfill;
+using structuredetail::stackn;
+using structuredetail::stackreplace;
 using structuredetail::unmatched;
 
 // ---------------------------------------------------------------- Rect
@@ -152,13 +160,7 @@ SegWgCrs::SegWgCrs() : ny(-1), hy(), wgvec(new Waveguide[1]), nums(1)
 SegWgCrs::SegWgCrs(int vny) : ny(-1), hy(), wgvec(nullptr), nums(0)
 {
     if (vny < -1) structerror("SeWgCrs: init < -1");
-    ny = vny;
-    hy = Dvector(vny + 1);
-    for (int i = 0; i <= ny; ++i) hy(i) = i;
-    nums = ny + 2;
-    wgvec = new Waveguide[nums];
-    const Waveguide d = defaultslab();
-    for (int s = 0; s < nums; ++s) wgvec[s] = d;
+    stackdefault(vny, ny, hy, wgvec, nums);
 }
 
 SegWgCrs::SegWgCrs(const WgCrs& rc) : ny(rc.ny), hy(rc.hy), wgvec(nullptr), nums(rc.ny + 2)
@@ -174,14 +176,7 @@ SegWgCrs::SegWgCrs(const WgCrs& rc) : ny(rc.ny), hy(rc.hy), wgvec(nullptr), nums
 
 void SegWgCrs::setslices(const Waveguide* src, int cnt)
 {
-    Waveguide* nv = nullptr;
-    if (cnt > 0) {
-        nv = new Waveguide[cnt];
-        for (int i = 0; i < cnt; ++i) nv[i] = src[i];
-    }
-    delete[] wgvec;
-    wgvec = nv;
-    nums = cnt;
+    stackreplace(wgvec, nums, src, cnt);
 }
 
 SegWgCrs::SegWgCrs(const SegWgCrs& s) : ny(s.ny), hy(s.hy), wgvec(nullptr), nums(0)
@@ -205,21 +200,12 @@ SegWgCrs::~SegWgCrs()
 
 void SegWgCrs::clear()
 {
-    ny = -1;
-    hy.strip();
-    setslices(nullptr, 0);
+    stackclear(ny, hy, wgvec, nums);
 }
 
 void SegWgCrs::init(Waveguide wg)
 {
-    // A cleared cross-section gets its ny+2 slices back.
-    const int cnt = (ny + 2 > 0) ? ny + 2 : 0;
-    if (cnt != nums) {
-        delete[] wgvec;
-        wgvec = (cnt > 0) ? new Waveguide[cnt] : nullptr;
-        nums = cnt;
-    }
-    for (int s = 0; s < nums; ++s) wgvec[s] = wg;
+    stackfill(ny, wgvec, nums, wg);
 }
 
 double SegWgCrs::lambda() const
@@ -235,10 +221,7 @@ int SegWgCrs::segidx(double y) const
 
 Interval SegWgCrs::segment(int s) const
 {
-    Interval iv;
-    iv.x0 = cellbeg(hy, s);
-    iv.x1 = cellend(hy, ny, s);
-    return iv;
+    return stackcell(hy, ny, s);
 }
 
 Interval SegWgCrs::segment(double y) const
@@ -249,15 +232,13 @@ Interval SegWgCrs::segment(double y) const
 double SegWgCrs::n(double x, double y) const
 {
     needslices(nums);
-    const Waveguide& wg = wgvec[segidx(y)];
-    const double v = wg.n(wg.layeridx(x));
-    return wg.special ? sgn_sqrt(v) : v;
+    return stackn(wgvec[segidx(y)], x);
 }
 
 double SegWgCrs::eps(double x, double y) const
 {
     needslices(nums);
-    return wgvec[segidx(y)].eps(x);
+    return stackeps(wgvec[segidx(y)], x);
 }
 
 void SegWgCrs::xtranslate(double dx)
@@ -273,13 +254,7 @@ void SegWgCrs::ytranslate(double dy)
 void SegWgCrs::consistency() const
 {
     if (ny < -1) return;
-    for (int s = 1; s < nums; ++s) {
-        if (wgvec[s].lambda != wgvec[0].lambda) structerror("SegWgCrs: lambda not unique");
-    }
-    for (int s = 1; s < nums; ++s) {
-        if (wgvec[s].special != wgvec[0].special) structerror("SegWgCrs: wg.special not unique");
-    }
-    for (int s = 0; s < nums; ++s) wgvec[s].consistency();
+    stackconsistency(wgvec, nums, "SegWgCrs");
 }
 
 SegWgCrs SegWgCrs::rotate() const
