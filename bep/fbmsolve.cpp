@@ -43,6 +43,9 @@ const double FBZEROPOWREL = 1e-6;
 // grows like exp(kappa L) with the decay constant kappa of the most evanescent mode, so
 // that beyond kappa L of about 35 rounding swamps the propagating part.
 const double FBMAXRESIDUAL = 1e-6;
+// The radiation of a candidate is measured on two lines parallel to the layers, this
+// fraction (80 %) of the way from the outer boundaries of the layers to the window edges.
+const double FBRADLINE = 0.8;
 
 using bepdetail::Prep;
 
@@ -369,8 +372,8 @@ struct RadiationTest {
 
     RadiationTest(const SegWgStruct& st, Interval cw)
         : tst(st.circuit()), hcw(st.hz(0), st.hz(st.nz)),
-          lp(tst.hx(0) + 0.8 * (cw.x0 - tst.hx(0))),
-          up(tst.hx(tst.nx) + 0.8 * (cw.x1 - tst.hx(tst.nx)))
+          lp(tst.hx(0) + FBRADLINE * (cw.x0 - tst.hx(0))),
+          up(tst.hx(tst.nx) + FBRADLINE * (cw.x1 - tst.hx(tst.nx)))
     {
     }
 

@@ -373,7 +373,7 @@ Mode pseudomode(const EimField& f, const ZWaves& w, const Cvector& u, const Cvec
     const char* lab[2] = {"pwRe", "pwIm"};
     const Waveguide& epseff = f.epseff;
     const double k0 = f.k0;
-    Mode m = Mode(epseff, OPEN, -1.0e20, OPEN, 1.0e20, f.pol);
+    Mode m = Mode(epseff, OPEN, -OUTER_EXTENT, OPEN, OUTER_EXTENT, f.pol);
     m.pol = f.pol;
     m.k0 = k0;
     m.invommu0 = f.invommu0;
@@ -385,8 +385,8 @@ Mode pseudomode(const EimField& f, const ZWaves& w, const Cvector& u, const Cvec
     m.ppt = PROPAG;
     m.bdt_b = OPEN;
     m.bdt_t = OPEN;
-    m.bp_b = -1.0e20;
-    m.bp_t = 1.0e20;
+    m.bp_b = -OUTER_EXTENT;
+    m.bp_t = OUTER_EXTENT;
     m.special = -1;
     std::memset(m.ids, 0, sizeof m.ids);
     std::memcpy(m.ids, lab[q], 4);

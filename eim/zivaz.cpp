@@ -232,8 +232,8 @@ MeshLayers meshlayers(const WgCrs& crs, const Waveguide& rwg)
     const int nx = crs.nx;
     MeshLayers ml{Dvector(nx + 2), Dvector(nx + 2), Dvector(nx + 2)};
     for (int l = 0; l <= nx + 1; ++l) {
-        ml.x0(l) = (l == 0) ? -1e20 : crs.hx(l - 1);
-        ml.x1(l) = (l == nx + 1) ? 1e20 : crs.hx(l);
+        ml.x0(l) = (l == 0) ? -OUTER_EXTENT : crs.hx(l - 1);
+        ml.x1(l) = (l == nx + 1) ? OUTER_EXTENT : crs.hx(l);
         ml.eR(l) = rwg.eps(0.5 * (ml.x0(l) + ml.x1(l)));
     }
     return ml;

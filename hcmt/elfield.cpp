@@ -16,6 +16,10 @@ namespace {
 
 const Complex I(0.0, 1.0);
 
+// A line source contributes nothing within kn r <= SRC_CUTOFF (0.01) of its centre, where
+// its Hankel function is singular.
+constexpr double SRC_CUTOFF = 0.01;
+
 inline void zero12(Complex* f)
 {
     for (int i = 0; i < 12; ++i) f[i] = Complex(0.0, 0.0);
@@ -291,7 +295,7 @@ void HcmtElement::srcfields(double a, double ap, double s, double x, double z, C
     const double dx = x - x0, dz = z - z0;
     const double r = s;
     // The Hankel function is singular at the centre.
-    if (kn * r <= 0.01) return;
+    if (kn * r <= SRC_CUTOFF) return;
     const double theta = Complex(dx, dz).arg();
     const Complex h = hankel_H_2(orda, kn * r);
     const Complex hp = d_hankel_H_2(orda, kn * r);

@@ -14,6 +14,11 @@
 
 namespace {
 
+// Order of the normal equations from which their Cholesky solve runs through Eigen, as
+// every dense solve of order 20 or more; smaller systems take the library's own
+// factorisation, with which their results were computed.
+constexpr int EIGEN_SOLVE_ORDER = 20;
+
 // Number of quadrature parts of [a, b] at nispwl parts per wavelength: at least 1 for
 // any positive length, 0 for b <= a.
 int parts(double nispwl, double a, double b, double lambda)
@@ -431,7 +436,7 @@ Cvector HcmtField::normalsolve(int variational, const Cmatrix& F, const Cvector&
     if (variational) rhs = Au.adjoint() * (convEo(R) - A.rightCols(ng) * gv);
     else rhs = -(Au.adjoint() * (A.rightCols(ng) * gv));
     Cvector uv;
-    if (nu >= 20) {
+    if (nu >= EIGEN_SOLVE_ORDER) {
         const Eigen::LLT<E_Cmatrix> llt(N);
         if (llt.info() != Eigen::Success) matrixerror("Cmatrix.CDsolve: matrix not positive");
         uv = convEo(E_Cvector(llt.solve(rhs)));

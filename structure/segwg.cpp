@@ -17,14 +17,6 @@ using structuredetail::cellprobe;
 using structuredetail::console;
 using structuredetail::countbelow;
 using structuredetail::defaultslab;
-using structuredetail::stackcell;
-using structuredetail::stackclear;
-using structuredetail::stackconsistency;
-using structuredetail::stackdefault;
-using structuredetail::stackeps;
-using structuredetail::stackfill;
-using structuredetail::stackn;
-using structuredetail::stackreplace;
 
 // ---------------------------------------------------------------- Circuit
 
@@ -80,7 +72,7 @@ void bannerrule(std::FILE* out)
 
 void SegWgStruct::setsegments(const Waveguide* src, int cnt)
 {
-    stackreplace(wgvec, nseg, src, cnt);
+    structuredetail::stackreplace(wgvec, nseg, src, cnt);
 }
 
 void SegWgStruct::needsegments() const
@@ -97,7 +89,7 @@ SegWgStruct::SegWgStruct() : nz(-1), hz(), wgvec(nullptr), nseg(0)
 SegWgStruct::SegWgStruct(int vnz) : nz(-1), hz(), wgvec(nullptr), nseg(0)
 {
     if (vnz < -1) structerror("SegWgStruct: init < -1");
-    stackdefault(vnz, nz, hz, wgvec, nseg);
+    structuredetail::stackdefault(vnz, nz, hz, wgvec, nseg);
 }
 
 SegWgStruct::SegWgStruct(const Circuit& rc, int opt) : nz(rc.nz), hz(rc.hz), wgvec(nullptr), nseg(0)
@@ -136,12 +128,12 @@ SegWgStruct::~SegWgStruct()
 
 void SegWgStruct::clear()
 {
-    stackclear(nz, hz, wgvec, nseg);
+    structuredetail::stackclear(nz, hz, wgvec, nseg);
 }
 
 void SegWgStruct::init(Waveguide wg)
 {
-    stackfill(nz, wgvec, nseg, wg);
+    structuredetail::stackfill(nz, wgvec, nseg, wg);
 }
 
 double SegWgStruct::lambda() const
@@ -167,7 +159,7 @@ int SegWgStruct::segidx(double z) const
 
 Interval SegWgStruct::segment(int s) const
 {
-    return stackcell(hz, nz, s);
+    return structuredetail::stackcell(hz, nz, s);
 }
 
 Interval SegWgStruct::segment(double z) const
@@ -178,13 +170,13 @@ Interval SegWgStruct::segment(double z) const
 double SegWgStruct::n(double x, double z) const
 {
     needsegments();
-    return stackn(wgvec[segidx(z)], x);
+    return structuredetail::stackn(wgvec[segidx(z)], x);
 }
 
 double SegWgStruct::eps(double x, double z) const
 {
     needsegments();
-    return stackeps(wgvec[segidx(z)], x);
+    return structuredetail::stackeps(wgvec[segidx(z)], x);
 }
 
 void SegWgStruct::ztranslate(double dz)
@@ -222,7 +214,7 @@ void SegWgStruct::consistency() const
 {
     if (nz < -1) return;
     needsegments();
-    stackconsistency(wgvec, nz + 2, "SegWgStruct");
+    structuredetail::stackconsistency(wgvec, nz + 2, "SegWgStruct");
     checkboundaries();
 }
 

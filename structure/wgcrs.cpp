@@ -24,14 +24,6 @@ using structuredetail::cellprobe;
 using structuredetail::console;
 using structuredetail::countbelow;
 using structuredetail::defaultslab;
-using structuredetail::stackcell;
-using structuredetail::stackclear;
-using structuredetail::stackconsistency;
-using structuredetail::stackdefault;
-using structuredetail::stackeps;
-using structuredetail::stackfill;
-using structuredetail::stackn;
-using structuredetail::stackreplace;
 using structuredetail::unmatched;
 
 // ---------------------------------------------------------------- Rect
@@ -160,7 +152,7 @@ SegWgCrs::SegWgCrs() : ny(-1), hy(), wgvec(new Waveguide[1]), nums(1)
 SegWgCrs::SegWgCrs(int vny) : ny(-1), hy(), wgvec(nullptr), nums(0)
 {
     if (vny < -1) structerror("SeWgCrs: init < -1");
-    stackdefault(vny, ny, hy, wgvec, nums);
+    structuredetail::stackdefault(vny, ny, hy, wgvec, nums);
 }
 
 SegWgCrs::SegWgCrs(const WgCrs& rc) : ny(rc.ny), hy(rc.hy), wgvec(nullptr), nums(rc.ny + 2)
@@ -176,7 +168,7 @@ SegWgCrs::SegWgCrs(const WgCrs& rc) : ny(rc.ny), hy(rc.hy), wgvec(nullptr), nums
 
 void SegWgCrs::setslices(const Waveguide* src, int cnt)
 {
-    stackreplace(wgvec, nums, src, cnt);
+    structuredetail::stackreplace(wgvec, nums, src, cnt);
 }
 
 SegWgCrs::SegWgCrs(const SegWgCrs& s) : ny(s.ny), hy(s.hy), wgvec(nullptr), nums(0)
@@ -200,12 +192,12 @@ SegWgCrs::~SegWgCrs()
 
 void SegWgCrs::clear()
 {
-    stackclear(ny, hy, wgvec, nums);
+    structuredetail::stackclear(ny, hy, wgvec, nums);
 }
 
 void SegWgCrs::init(Waveguide wg)
 {
-    stackfill(ny, wgvec, nums, wg);
+    structuredetail::stackfill(ny, wgvec, nums, wg);
 }
 
 double SegWgCrs::lambda() const
@@ -221,7 +213,7 @@ int SegWgCrs::segidx(double y) const
 
 Interval SegWgCrs::segment(int s) const
 {
-    return stackcell(hy, ny, s);
+    return structuredetail::stackcell(hy, ny, s);
 }
 
 Interval SegWgCrs::segment(double y) const
@@ -232,13 +224,13 @@ Interval SegWgCrs::segment(double y) const
 double SegWgCrs::n(double x, double y) const
 {
     needslices(nums);
-    return stackn(wgvec[segidx(y)], x);
+    return structuredetail::stackn(wgvec[segidx(y)], x);
 }
 
 double SegWgCrs::eps(double x, double y) const
 {
     needslices(nums);
-    return stackeps(wgvec[segidx(y)], x);
+    return structuredetail::stackeps(wgvec[segidx(y)], x);
 }
 
 void SegWgCrs::xtranslate(double dx)
@@ -254,7 +246,7 @@ void SegWgCrs::ytranslate(double dy)
 void SegWgCrs::consistency() const
 {
     if (ny < -1) return;
-    stackconsistency(wgvec, nums, "SegWgCrs");
+    structuredetail::stackconsistency(wgvec, nums, "SegWgCrs");
 }
 
 SegWgCrs SegWgCrs::rotate() const
