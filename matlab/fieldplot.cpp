@@ -11,13 +11,13 @@
 #include <string>
 
 #include "matlab/matlvis.h"
-#include "matlab/mldetail.h"
+#include "matlab/matlabdetail.h"
 #include "numerics/error.h"
 #include "numerics/inout.h"
 #include "numerics/meshsample.h"
 #include "numerics/physconst.h"
 
-using mldetail::FieldSections;
+using matlabdetail::FieldSections;
 
 namespace {
 
@@ -138,7 +138,7 @@ void mlout_movietimes(double lambda, int ntfr, double& T, double& dt, double& om
     om = OMEGA_FS_TIMES_LAMBDA / lambda;
 }
 
-FieldSections mldetail::fieldsections(const SegWgStruct& s, double xbeg, double xend, double zbeg, double zend,
+FieldSections matlabdetail::fieldsections(const SegWgStruct& s, double xbeg, double xend, double zbeg, double zend,
                                      int npx, int npz)
 {
     const Circuit c = s.circuit();
@@ -213,7 +213,7 @@ FieldSections mldetail::fieldsections(const SegWgStruct& s, double xbeg, double 
     return b;
 }
 
-Dmatrix mldetail::fieldindexmap(const SegWgStruct& s, double xbeg, double xend, double zbeg, double zend,
+Dmatrix matlabdetail::fieldindexmap(const SegWgStruct& s, double xbeg, double xend, double zbeg, double zend,
                                 int npx, int npz)
 {
     Dmatrix n(npx, npz);
@@ -308,7 +308,7 @@ void mlout_fieldfplot(const FieldPlotSource& src, Fcomp cp, double xbeg, double 
     FILE* dat = openframe(src, "fplot", n.buf, "Interference field", false, xbeg, xend, zbeg, zend, npx, npz);
     mlout_fld(dat, npx, npz, cp, realize(meshvalues(src, "fplot", cp, xbeg, xend, zbeg, zend, npx, npz), ORG));
 
-    const FieldSections b = mldetail::fieldsections(*src.st, xbeg, xend, zbeg, zend, npx, npz);
+    const FieldSections b = matlabdetail::fieldsections(*src.st, xbeg, xend, zbeg, zend, npx, npz);
     Dvector bf(b.nsamples);
     for (int k = 0; k < b.count(); ++k) {
         const Dvector f =
@@ -377,7 +377,7 @@ void mlout_fieldfmovie(const FieldPlotSource& src, Fcomp cp, double xbeg, double
                           npz);
     const double famp = moviedata(dat, src, "fmovie", cp, xbeg, xend, zbeg, zend, npx, npz);
 
-    const FieldSections b = mldetail::fieldsections(*src.st, xbeg, xend, zbeg, zend, npx, npz);
+    const FieldSections b = matlabdetail::fieldsections(*src.st, xbeg, xend, zbeg, zend, npx, npz);
     Cvector bf(b.nsamples);
     for (int k = 0; k < b.count(); ++k) {
         const Cvector f = linevalues(src, "fmovie", cp, b.x0(k), b.z0(k), b.x1(k), b.z1(k), b.np(k));
@@ -424,7 +424,7 @@ void mlout_fieldviewer(const FieldPlotSource& src, double xbeg, double xend, dou
             mlout_fldtoim(dat, cp);
         }
     }
-    mlout_n(dat, npx, npz, mldetail::fieldindexmap(*src.st, xbeg, xend, zbeg, zend, npx, npz));
+    mlout_n(dat, npx, npz, matlabdetail::fieldindexmap(*src.st, xbeg, xend, zbeg, zend, npx, npz));
     mlout_fldviewer(dat, n.buf);
     std::fclose(dat);
 }

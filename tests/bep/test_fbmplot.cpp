@@ -11,7 +11,7 @@
 
 #include "bep/fbmode.h"
 #include "matlab/fieldplot.h"
-#include "matlab/mldetail.h"
+#include "matlab/matlabdetail.h"
 #include "matlab/matlvis.h"
 #include "tests/mlopflags.h"
 #include "tests/octave.h"
@@ -72,8 +72,8 @@ TEST_F(BlochScripts, PeriodsColourMapAndViewer)
     const std::string img = readfile("plmEy01I.m");
     EXPECT_NE(img.find(written([](FILE* f) { mlout_lincolormap(f); })), std::string::npos);
     // The interface sections of every period inside the window.
-    const mldetail::FieldSections s =
-        mldetail::fieldsections(period().unwrap(-0.5, 1.7), -1, 1.5, -0.5, 1.7, 21, 45);
+    const matlabdetail::FieldSections s =
+        matlabdetail::fieldsections(period().unwrap(-0.5, 1.7), -1, 1.5, -0.5, 1.7, 21, 45);
     EXPECT_GT(s.nc, 4 * 4);
     EXPECT_NE(readfile("plfEy01F.m").find("nc = " + std::to_string(s.count()) + ";\n"), std::string::npos);
 

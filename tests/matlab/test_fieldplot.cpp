@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "matlab/fieldplot.h"
-#include "matlab/mldetail.h"
+#include "matlab/matlabdetail.h"
 #include "matlab/matlvis.h"
 #include "numerics/physconst.h"
 #include "tests/matlab/mltest.h"
@@ -161,7 +161,7 @@ TEST_F(FieldPlotFrame, InterfaceSections)
 {
     const SegWgStruct st = stepguide();
     // No interface inside the window: the four frame lines only.
-    mldetail::FieldSections b = mldetail::fieldsections(st, 2, 3, 0, 4, 10, 10);
+    matlabdetail::FieldSections b = matlabdetail::fieldsections(st, 2, 3, 0, 4, 10, 10);
     EXPECT_EQ(b.nc, 0);
     EXPECT_EQ(b.count(), 4);
     EXPECT_EQ(b.nsamples, 40);
@@ -171,7 +171,7 @@ TEST_F(FieldPlotFrame, InterfaceSections)
     // core boundaries -0.5, 0.5 (z < 5) and 0, 1 (z > 5) give pairs; the mesh form of a
     // structure with one interface splits the first segment at z = 4, so the pairs at
     // -0.5 and 0.5 come in two pieces (8 and 2 samples), those at 0 and 1 hold 10.
-    b = mldetail::fieldsections(st, -2, 2, 0, 10, 32, 20);
+    b = matlabdetail::fieldsections(st, -2, 2, 0, 10, 32, 20);
     ASSERT_EQ(b.nc, 16);
     for (int k = 0; k < 4; ++k) {
         EXPECT_EQ(b.np(k), 4) << k;
@@ -209,8 +209,8 @@ TEST_F(FieldPlotFrame, InterfaceSections)
     }
 
     // Too few samples on a piece: no pair; an interface on the window edge is sampled.
-    EXPECT_EQ(mldetail::fieldsections(st, -2, 2, 0, 10, 7, 20).nc, 12);
-    EXPECT_EQ(mldetail::fieldsections(st, -2, 2, 5, 10, 32, 20).nc, 8);
+    EXPECT_EQ(matlabdetail::fieldsections(st, -2, 2, 0, 10, 7, 20).nc, 12);
+    EXPECT_EQ(matlabdetail::fieldsections(st, -2, 2, 5, 10, 32, 20).nc, 8);
 }
 
 TEST_F(FieldPlotFrame, BadArgumentsAreRefusedBeforeAnyFile)

@@ -13,7 +13,7 @@
 #include "bep/bepfld.h"
 #include "bep/fbmode.h"
 #include "matlab/fieldplot.h"
-#include "matlab/mldetail.h"
+#include "matlab/matlabdetail.h"
 #include "matlab/matlvis.h"
 #include "numerics/physconst.h"
 #include "quep/quepfld.h"
@@ -99,7 +99,7 @@ TEST_F(FieldScripts, BidirectionalPlotsAreThoseOfTheWrapper)
     }
     // The interface sections of the crossing's lit surface: the core walls of the
     // outer segments and of the crossing square, and the four frame lines.
-    const mldetail::FieldSections sec = mldetail::fieldsections(b.s, -1, 1, -2, 2, 30, 30);
+    const matlabdetail::FieldSections sec = matlabdetail::fieldsections(b.s, -1, 1, -2, 2, 30, 30);
     EXPECT_GT(sec.nc, 4);
     EXPECT_NE(readfile("plfEy01F.m").find("nc = " + std::to_string(sec.count()) + ";\n"), std::string::npos);
 }
