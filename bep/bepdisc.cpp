@@ -101,6 +101,7 @@ void BepField::discretize(Polarization p, Interval cw, int Mx, int quiet)
 {
     if (cleared()) bepfielderror("discretize: SegWgStruct cleared");
     if (nums != s.nz + 2) bepfielderror("discretize: structure mismatch");
+    if (Mx < 1) bepfielderror("discretize: Mx < 1");
     if (quiet != 1) std::fprintf(stderr, "SpecDisc: ");
     eachdistinct(s, marr, [&](int i) {
         modespectrum(s(i), p, cw, Mx, marr[i], 1);
@@ -122,6 +123,7 @@ void BepField::discretize(Complex ky, int type, Interval cw, int Mx, int quiet)
 {
     if (cleared()) bepfielderror("discretize: SegWgStruct cleared");
     if (nums != s.nz + 2) bepfielderror("discretize: structure mismatch");
+    if (Mx < 1) bepfielderror("discretize: Mx < 1");
     if (quiet != 1) std::fprintf(stderr, "SpecDisc (vM):");
     eachdistinct(s, marr, [&](int i) {
         if (type != 0 && type != 1) bepfielderror("discretize, ky: type");

@@ -215,6 +215,24 @@ Cvector BepField::b(int seg, SBorder pos) const
 
 // ------------------------------------------------------------ consistency
 
+void BepField::consistency() const
+{
+    if (cleared() || nums != s.nz + 2) bepfielderror("check: general array dimensions");
+    // The structure: nz+1 ordered boundaries and consistent segment slabs.
+    s.checkboundaries();
+    for (int i = 0; i <= s.nz + 1; ++i) s(i).consistency();
+    // Every mode is evaluated over its own slab, piece by piece, through its field map.
+    for (int i = 0; i <= s.nz + 1; ++i) {
+        for (int k = 0; k < marr[i].num; ++k) {
+            const std::string f = marr[i](k).fault();
+            if (!f.empty()) {
+                bepfielderror(("check: segment " + std::to_string(i) + ", mode "
+                               + std::to_string(k) + ": " + f).c_str());
+            }
+        }
+    }
+}
+
 void BepField::check()
 {
     if (cleared() || nums != s.nz + 2) bepfielderror("check: general array dimensions");
@@ -227,7 +245,7 @@ void BepField::check()
             bepfielderror(m);
         }
     }
-    s.checkboundaries();
+    consistency();
     const Mode& m0 = marr[0](0);
     BF_lambda = m0.wg.lambda;
     BF_pol = m0.pol;
@@ -286,6 +304,16 @@ void BepField::read(FILE* dat)
     for (int i = 0; i < n; ++i) abl[i].read(dat);
     for (int i = 0; i < n; ++i) abr[i].read(dat);
     check();
+    // An amplitude vector holds one entry per mode of its segment, or none (not set).
+    for (int i = 0; i < n; ++i) {
+        for (const Cvector* a : {&afl[i], &afr[i], &abl[i], &abr[i]}) {
+            if (a->nel != 0 && a->nel != marr[i].num) {
+                bepfielderror(("read: segment " + std::to_string(i) + ": amplitude vector of "
+                               + std::to_string(a->nel) + " entries for "
+                               + std::to_string(marr[i].num) + " modes").c_str());
+            }
+        }
+    }
 }
 
 void BepField::read(char ext0, char ext1)

@@ -86,13 +86,19 @@ public:
     Cvector b(int seg, SBorder pos) const;
 
     // Derives BF_pol, BF_lambda, BF_vM, BF_ky from the first mode of segment 0 and tests
-    // that all modes share wavelength and polarisation (scalar) or vM and ky (vectorial),
-    // that every segment holds modes ("check: no modes in segment %d") and that the
-    // structure's boundaries are ordered (SegWgStruct::checkboundaries).
+    // that every segment holds modes ("check: no modes in segment %d"), consistency(),
+    // and that all modes share wavelength and polarisation (scalar) or vM and ky
+    // (vectorial).
     void check();
+    // What field evaluation and the solvers rely on: nz+2 mode sets and amplitude
+    // arrays, nz+1 ordered boundaries (SegWgStruct::checkboundaries), consistent segment
+    // slabs (Waveguide::consistency) and modes that can be evaluated (Mode::fault).
+    void consistency() const;
 
     // ------------------------------------------------------------ bep-field file
     // Labelled text block; the file "sla", ext0, ext1, ".mef" in the working directory.
+    // Reading ends with check() and refuses amplitude vectors that are neither empty nor
+    // of one entry per mode of their segment.
     void write(FILE* dat) const;
     void write(char ext0, char ext1) const;
     void read(FILE* dat);

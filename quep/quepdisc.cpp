@@ -10,8 +10,18 @@
 
 // ---------------------------------------------------------------- discretisation
 
+namespace {
+// Mx modes per segment of h, Mz per segment of v: each spectrum needs at least one.
+void checkcounts(int Mx, int Mz)
+{
+    if (Mx < 1) quepfielderror("discretize: Mx < 1");
+    if (Mz < 1) quepfielderror("discretize: Mz < 1");
+}
+}  // namespace
+
 void QuepField::discretize(Polarization p, int Mx, int Mz, int quiet)
 {
+    checkcounts(Mx, Mz);
     // h: modes in x between LIMD walls at cwx; v: modes in z between LIMD walls at cwz.
     if (quiet == 1) {
         h.discretize(p, cwx, Mx, 1);
@@ -26,6 +36,7 @@ void QuepField::discretize(Polarization p, int Mx, int Mz, int quiet)
 
 void QuepField::discretize(Complex ky, int Mx, int Mz, int quiet)
 {
+    checkcounts(Mx, Mz);
     // The rotation of the frame exchanges the wall types: h has TE at LIMD and TM at LIMN
     // walls (type 0), v the reverse (type 1).
     if (quiet == 1) {

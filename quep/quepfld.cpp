@@ -116,13 +116,19 @@ void QuepField::check()
     // The derived fields come from the first mode of segment 0 of h; a field without it
     // (an empty or cleared field, a file with an empty mode set) has nothing to derive.
     if (h.s.nz < 0 || h(0).num <= 0) quepfielderror("check: no modes in segment 0 of h");
+    // Each constituent field on its own: structure, mode sets and modes.
+    h.consistency();
+    v.consistency();
+    // NaN ends would pass every distance test below.
+    for (const Interval* w : {&cwx, &cwz}) {
+        if (!std::isfinite(w->x0) || !std::isfinite(w->x1) || !(w->x0 < w->x1))
+            quepfielderror("check: computational window");
+    }
     const Mode& m0 = h(0)(0);
     QF_vM = m0.vM;
     QF_ky = m0.ky;
     QF_pol = m0.pol;
     QF_lambda = m0.wg.lambda;
-    h.s.checkboundaries();
-    v.s.checkboundaries();
 
     checkwalls(h, QF_lambda, cwx);
     checkwalls(v, QF_lambda, cwz);

@@ -63,7 +63,8 @@ public:
 
     // Derives QF_pol, QF_lambda, QF_vM, QF_ky and tests the invariants (one wavelength,
     // one polarisation or one vM and ky, walls at the windows, first and last
-    // boundaries at the window edges). Segment 0 of h must hold a mode.
+    // boundaries at the window edges, finite ordered windows). Segment 0 of h must hold
+    // a mode; both constituent fields pass BepField::consistency.
     void check();
 
     // ------------------------------------------------------------ quep-field file

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "numerics/inout.h"
 #include "slab/slamode.h"
@@ -46,44 +47,85 @@ void checkslab(const Waveguide& wg, int n)
     }
 }
 
-// A code read back as an int: one of 0 .. hi, the values its enumeration has.
-void checkcode(int v, int hi, const std::string& what)
+// A code stored as an int outside 0 .. hi, the values its enumeration has: its message.
+std::string badcode(int v, int hi, const std::string& what)
 {
-    if (v < 0 || v > hi) {
-        readerror(what + " " + std::to_string(v) + ", not 0 .. " + std::to_string(hi));
-    }
+    if (v >= 0 && v <= hi) return "";
+    return what + " " + std::to_string(v) + ", not 0 .. " + std::to_string(hi);
 }
 
-// Entry count of a table read back: len, or 0 for a table not built.
-void checklen(int nel, int len, const char* name)
+std::string codefault(const Mode& m)
 {
-    if (nel != 0 && nel != len) {
-        readerror(std::string(name) + " of " + std::to_string(nel) + " entries, not "
-                  + std::to_string(len));
+    // The field of a piece is exponential or harmonic; any other behaviour would
+    // silently evaluate to 0 everywhere in the layer.
+    for (int l = 0; l < m.N; ++l) {
+        const std::string p = "piece " + std::to_string(l) + ": ";
+        std::string f = badcode(m.piece[l].pol, TM, p + "polarisation");
+        if (f.empty()) f = badcode(m.piece[l].bhv, OSC, p + "behaviour");
+        if (!f.empty()) return f;
     }
+    const std::pair<int, std::pair<int, const char*>> codes[] = {
+        {m.pol, {TM, "polarisation"}},
+        {m.ppt, {EVANESC, "propagation type"}},
+        {m.cVppt, {EVANESC, "vectorial propagation type"}},
+        {m.bdt_b, {LIMN, "lower boundary type"}},
+        {m.bdt_t, {LIMN, "upper boundary type"}},
+    };
+    for (const auto& c : codes) {
+        const std::string f = badcode(c.first, c.second.first, c.second.second);
+        if (!f.empty()) return f;
+    }
+    return "";
+}
+
+// Entry count of a table: len, or 0 for a table not built where that is allowed.
+std::string badlen(int nel, int len, bool built, const char* name)
+{
+    if (nel == len || (!built && nel == 0)) return "";
+    return std::string(name) + " of " + std::to_string(nel) + " entries, not "
+           + std::to_string(len);
 }
 
 // The field map has one entry per component EX .. HZ in each of its tables, the
 // propagation constants one per direction; a vectorial mode carries its vectorial map.
-void checkmaps(const Mode& m)
+// built: the mode has pieces, so that its field is evaluated through these tables.
+std::string mapfault(const Mode& m, bool built)
 {
     const int len = m.zero.nel;
-    checklen(len, 6, "field map");
+    std::string f = badlen(len, 6, built, "field map");
+    if (!f.empty()) return f;
     for (int nel : {m.fac.nel, m.sfd.nel, m.dnq.nel, m.img.nel, m.brv.nel, m.evi.nel}) {
-        if (nel != len) readerror("field map tables of different lengths");
+        if (nel != len) return "field map tables of different lengths";
     }
-    checklen(m.cbeta.nel, 2, "cbeta");
+    f = badlen(m.cbeta.nel, 2, built, "cbeta");
+    if (!f.empty()) return f;
     const int vlen = m.cVzero.nel;
-    checklen(vlen, 6, "vectorial field map");
+    f = badlen(vlen, 6, false, "vectorial field map");
+    if (!f.empty()) return f;
     for (int nel : {m.cVsfd.nel, m.cVdnq.nel, m.cVfac.nel, m.cVbrv.nel}) {
-        if (nel != vlen) readerror("vectorial field map tables of different lengths");
+        if (nel != vlen) return "vectorial field map tables of different lengths";
     }
-    checklen(m.ckz.nel, 2, "ckz");
+    f = badlen(m.ckz.nel, 2, false, "ckz");
+    if (!f.empty()) return f;
     if (m.vM != 0 && (vlen == 0 || m.ckz.nel == 0)) {
-        readerror("vectorial mode without its vectorial field map");
+        return "vectorial mode without its vectorial field map";
     }
+    return "";
 }
 }  // namespace
+
+std::string Mode::fault() const
+{
+    if (N < 1 || piece == nullptr) return "mode without a slab";
+    if (N != wg.nx + 2) {
+        return "piece count " + std::to_string(N) + ", the slab has nx + 2 = "
+               + std::to_string(wg.nx + 2) + " layers";
+    }
+    if (const char* f = wg.fault()) return std::string("slab: ") + f;
+    const std::string f = codefault(*this);
+    if (!f.empty()) return f;
+    return mapfault(*this, true);
+}
 
 Interval Mode::extent(double fac) const
 {
@@ -240,13 +282,7 @@ void Mode::read(FILE* dat)
     checkslab(wg, n);
     N = n;
     if (N > 0) piece = new SmPiece[N];
-    for (int l = 0; l < N; ++l) {
-        piece[l].read(dat);
-        // The field of a piece is exponential or harmonic; any other behaviour would
-        // silently evaluate to 0 everywhere in the layer.
-        checkcode(piece[l].pol, TM, "piece " + std::to_string(l) + ": polarisation");
-        checkcode(piece[l].bhv, OSC, "piece " + std::to_string(l) + ": behaviour");
-    }
+    for (int l = 0; l < N; ++l) piece[l].read(dat);
     for (int c = 0; c < 8; ++c) ids[c] = fgetchar(dat);
     // Eight non-zero characters in a damaged block would leave the label unterminated.
     ids[7] = 0;
@@ -268,12 +304,11 @@ void Mode::read(FILE* dat)
     cVfac.read(dat);
     cVbrv.read(dat);
     cVppt = static_cast<Propagation_type>(fgetint(dat));
-    checkcode(pol, TM, "polarisation");
-    checkcode(ppt, EVANESC, "propagation type");
-    checkcode(cVppt, EVANESC, "vectorial propagation type");
-    checkcode(bdt_b, LIMN, "lower boundary type");
-    checkcode(bdt_t, LIMN, "upper boundary type");
-    checkmaps(*this);
+    // A mode with pieces is evaluated: it has to pass every check of one built here. The
+    // empty mode has no slab to check, only codes and tables that are empty or complete.
+    std::string f = (N > 0) ? fault() : codefault(*this);
+    if (f.empty() && N == 0) f = mapfault(*this, false);
+    if (!f.empty()) readerror(f);
 }
 
 void Mode::write(char ext0, char ext1) const

@@ -131,6 +131,12 @@ void ModeArray::read(FILE* dat)
         }
         Mode m;
         m.read(dat);
+        // The set's superpositions evaluate every mode over its slab: a set built here
+        // never holds the empty mode.
+        if (m.N == 0) {
+            const std::string msg = "ModeArray: read: mode " + std::to_string(i) + " without a slab";
+            slamarrerror(msg.c_str());
+        }
         add(std::move(m));
     }
 }

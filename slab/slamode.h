@@ -16,6 +16,7 @@
 // const member may run concurrently with other const members on the same mode.
 
 #include <cstdio>
+#include <string>
 
 #include "numerics/complex.h"
 #include "numerics/matrix.h"
@@ -322,9 +323,15 @@ public:
     int equal(const Mode& m) const;
     // Shifts slab, pieces and walls by dx.
     void translate(double dx);
-    // Labelled text block.
+    // Labelled text block. A block whose mode has pieces is refused unless the mode
+    // passes fault(); the empty mode (no slab, no pieces) reads back as such.
     void write(FILE* dat) const;
     void read(FILE* dat);
+    // Why the mode cannot be evaluated, or an empty string: it needs nx + 2 pieces over
+    // a consistent slab (Waveguide::fault), codes inside their enumerations, the field
+    // map of six entries per table with both propagation constants, and for a vectorial
+    // mode the vectorial map and both kz.
+    std::string fault() const;
     // Mode file "t", polarisation letter, ext0, ext1, ".smo".
     void write(char ext0, char ext1) const;
     void read(Polarization p, char ext0, char ext1);

@@ -22,7 +22,10 @@ using structuredetail::defaultslab;
 
 Circuit::Circuit() : Circuit(1, 1) {}
 
-Circuit::Circuit(int vnx, int vnz) : nx(0), hx(), nz(0), hz(), lambda(1.0), n(), special(0)
+// lambda starts at 0, outside the range that the slab consistency test accepts: a
+// structure whose caller forgot to set it is refused by the first solver it enters
+// ("lambda: magnitude") instead of being solved at some default wavelength.
+Circuit::Circuit(int vnx, int vnz) : nx(0), hx(), nz(0), hz(), lambda(0.0), n(), special(0)
 {
     if (vnx < 1) structerror("Circuit: vnx < 1");
     if (vnz < 1) structerror("Circuit: vnz < 1");

@@ -31,7 +31,8 @@ public:
     // Circuit(1, 1).
     Circuit();
     // vnx < 1: "Circuit: vnx < 1"; vnz < 1: "Circuit: vnz < 1". Boundaries and values
-    // unset, special 0; the caller sets lambda.
+    // unset, special 0; the caller sets lambda, which starts at 0 (unset), a value that
+    // the consistency tests of the slabs refuse.
     Circuit(int vnx, int vnz);
 
     // l, m: the numbers of x- and z-boundaries strictly below x and z.

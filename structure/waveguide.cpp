@@ -250,39 +250,45 @@ void Waveguide::optimize()
     hx = hx.subvector(nx + 1, 0);
 }
 
-void Waveguide::consistency() const
+const char* Waveguide::fault() const
 {
-    if (nx < 1 || nx > 999) structerror("Waveguide: consistency: nx");
-    if (hx.nel != nx + 1) structerror("Waveguide: consistency, hx: #elements");
+    if (nx < 1 || nx > 999) return "Waveguide: consistency: nx";
+    if (hx.nel != nx + 1) return "Waveguide: consistency, hx: #elements";
     // Every comparison with a NaN is false: the values are tested for finiteness first, so
     // that a NaN cannot slip through the order and magnitude tests.
     for (int i = 0; i <= nx; ++i) {
-        if (!std::isfinite(hx(i))) structerror("Waveguide: consistency, hx: not finite");
+        if (!std::isfinite(hx(i))) return "Waveguide: consistency, hx: not finite";
     }
     for (int i = 1; i <= nx; ++i) {
-        if (hx(i - 1) > hx(i) - MINGAP) structerror("Waveguide: consistency, hx: order/distance");
+        if (hx(i - 1) > hx(i) - MINGAP) return "Waveguide: consistency, hx: order/distance";
     }
-    if (!std::isfinite(lambda)) structerror("Waveguide: consistency, lambda: not finite");
-    if (lambda < 0.001 || lambda > 100.0) structerror("Waveguide: consistency, lambda: magnitude");
+    if (!std::isfinite(lambda)) return "Waveguide: consistency, lambda: not finite";
+    if (lambda < 0.001 || lambda > 100.0) return "Waveguide: consistency, lambda: magnitude";
     // A field oscillates at most 2 n / lambda <= 20 / lambda times per unit length across
     // the stack (n <= 10, |eps| <= 100): capping the stack at MAXTHICK wavelengths keeps
     // every node count and mode order far inside the range of int.
     if (hx(nx) - hx(0) > MAXTHICK * lambda) {
-        structerror("Waveguide: consistency, hx: layer stack thicker than 1e7 wavelengths");
+        return "Waveguide: consistency, hx: layer stack thicker than 1e7 wavelengths";
     }
-    if (n.nel != nx + 2) structerror("Waveguide: consistency, n: #elements");
+    if (n.nel != nx + 2) return "Waveguide: consistency, n: #elements";
     for (int l = 0; l <= nx + 1; ++l) {
         const double v = n(l);
         if (special) {
-            if (!std::isfinite(v)) structerror("Waveguide: consistency(special), eps: not finite");
-            if (v < -100.0 || v > 100.0) structerror("Waveguide: consistency(special), eps: magnitude");
+            if (!std::isfinite(v)) return "Waveguide: consistency(special), eps: not finite";
+            if (v < -100.0 || v > 100.0) return "Waveguide: consistency(special), eps: magnitude";
             // TM fields and the TM interface conditions divide by the permittivity.
-            if (v == 0.0) structerror("Waveguide: consistency(special), eps: 0");
+            if (v == 0.0) return "Waveguide: consistency(special), eps: 0";
         } else {
-            if (!std::isfinite(v)) structerror("Waveguide: consistency, n: not finite");
-            if (v < 1.0 || v > 10.0) structerror("Waveguide: consistency, n: magnitude");
+            if (!std::isfinite(v)) return "Waveguide: consistency, n: not finite";
+            if (v < 1.0 || v > 10.0) return "Waveguide: consistency, n: magnitude";
         }
     }
+    return nullptr;
+}
+
+void Waveguide::consistency() const
+{
+    if (const char* f = fault()) structerror(f);
 }
 
 int Waveguide::checksymmetry() const

@@ -123,6 +123,9 @@ public:
     void optimize();
     // Ends the program through structerror for an inconsistent profile.
     void consistency() const;
+    // The message that consistency() would end with, or nullptr for a consistent
+    // profile; for callers that report the fault in their own unit's form.
+    const char* fault() const;
     // Index of the central layer of a symmetric profile, else 0.
     int checksymmetry() const;
     // Splits at the shared layer sl (1 <= sl <= nx).

@@ -53,7 +53,9 @@ void Rect::read(FILE* dat)
 
 WgCrs::WgCrs() : WgCrs(1, 1) {}
 
-WgCrs::WgCrs(int vnx, int vny)
+// lambda starts at 0 (unset), outside the range that the slab consistency test accepts:
+// a cross-section whose caller forgot to set it is refused ("lambda: magnitude").
+WgCrs::WgCrs(int vnx, int vny) : nx(0), hx(), ny(0), hy(), lambda(0.0), n()
 {
     if (vnx < 1) structerror("WgCrs: vnx < 1");
     if (vny < 1) structerror("WgCrs: vny < 1");

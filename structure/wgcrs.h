@@ -56,7 +56,8 @@ public:
 
     // WgCrs(1, 1).
     WgCrs();
-    // Sized for vnx >= 1, vny >= 1; boundaries, indices and lambda unset.
+    // Sized for vnx >= 1, vny >= 1; boundaries and indices unset, lambda 0 (unset, a
+    // value that the consistency tests of the slices refuse): the caller sets it.
     WgCrs(int vnx, int vny);
     // As passed, no checks.
     WgCrs(int vnx, Dvector vhx, int vny, Dvector vhy, double l, Dmatrix vn);

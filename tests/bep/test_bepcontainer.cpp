@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -264,6 +266,70 @@ TEST(BepContainerDeath, FileErrors)
     w(1)(0).wg.lambda = 1.3;
     w.write('m', 'x');
     EXPECT_EXIT(f.read('m', 'x'), ::testing::ExitedWithCode(1), "check: wavelengths mixed");
+}
+
+// Damaged fields that field() or the solver would read out of bounds or work on for
+// minutes: each is refused by check() and, written to a file, by read() (with status 1,
+// in the unit's form; the reader that meets the fault first speaks, so a damaged mode
+// block is the slab mode or mode-set reader's to refuse).
+TEST(BepContainerDeath, DamagedFieldsRefusedByCheckAndOnReading)
+{
+    ScopedTempDir tmp;
+    struct Case {
+        const char* what;
+        std::function<void(BepField&)> damage;
+        const char* checkmsg;  // check() on the damaged field
+        const char* readmsg;   // read() of the damaged field's file
+    } cases[] = {
+        {"hz one short", [](BepField& f) { f.s.hz = Dvector(1); },
+         "structure: SegWgStruct: consistency, hz: #elements", nullptr},
+        {"hz reversed", [](BepField& f) { f.s.hz(1) = -0.5; },
+         "structure: SegWgStruct: consistency, hz: order", nullptr},
+        {"hz NaN", [](BepField& f) { f.s.hz(0) = std::nan(""); },
+         "structure: SegWgStruct: consistency, hz: not finite", nullptr},
+        {"segment slab nx", [](BepField& f) { f.s(1).nx = 3; },
+         "structure: Waveguide: consistency, hx: #elements", nullptr},
+        {"mode without slab", [](BepField& f) { f(1)(2) = Mode(); },
+         "bepfld: check: segment 1, mode 2: mode without a slab",
+         "slamarr: ModeArray: read: mode 2 without a slab"},
+        {"2e10 um stack", [](BepField& f) { f(2)(0).wg.hx(f(2)(0).wg.nx) = 2e10; },
+         "bepfld: check: segment 2, mode 0: slab: Waveguide: consistency, hx: layer stack",
+         "slamode: Mode: read: slab: Waveguide: consistency, hx: layer stack"},
+        {"no field map", [](BepField& f) {
+             Mode& m = f(0)(1);
+             for (Ivector* t : {&m.zero, &m.sfd, &m.dnq, &m.img, &m.brv, &m.evi}) *t = Ivector();
+             m.fac = Dvector();
+         },
+         "bepfld: check: segment 0, mode 1: field map of 0 entries, not 6",
+         "slamode: Mode: read: field map of 0 entries, not 6"},
+        {"no propagation constants", [](BepField& f) { f(1)(0).cbeta = Cvector(); },
+         "bepfld: check: segment 1, mode 0: cbeta of 0 entries, not 2",
+         "slamode: Mode: read: cbeta of 0 entries, not 2"},
+    };
+    for (const Case& c : cases) {
+        BepField f = filledfield();
+        c.damage(f);
+        EXPECT_EXIT(f.check(), ::testing::ExitedWithCode(1), c.checkmsg) << c.what;
+        f.write('d', 'f');
+        BepField g;
+        EXPECT_EXIT(g.read('d', 'f'), ::testing::ExitedWithCode(1),
+                    c.readmsg ? c.readmsg : c.checkmsg) << c.what;
+    }
+
+    // An amplitude vector of another length than its segment's mode set is refused on
+    // reading; an empty one (not set) passes.
+    BepField a = filledfield();
+    a(1).add(a(1)(0));
+    a.write('a', 'm');
+    BepField g;
+    EXPECT_EXIT(g.read('a', 'm'), ::testing::ExitedWithCode(1),
+                "bepfld: read: segment 1: amplitude vector of 5 entries for 6 modes\\.");
+    BepField e(beptest::gapstruct(0.7));
+    for (int i = 0; i < 3; ++i) modespectrum(e.s(i), TE, Interval(-2.0, 2.5), 3, e(i), 1);
+    e.write('a', 'e');
+    g.read('a', 'e');
+    EXPECT_EQ(g.f(1, SBLEFT).nel, 0);
+    EXPECT_EQ(g(1).num, 3);
 }
 
 }  // namespace

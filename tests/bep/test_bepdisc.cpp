@@ -256,4 +256,22 @@ TEST(BepDiscDeath, VectorialAndObliqueErrors)
                 "discretize: SegWgStruct cleared");
 }
 
+// A mode count below one is refused by the set-up itself, with the name of the count,
+// before any spectrum is computed (scalar and vectorial set-ups, direct discretisation).
+TEST(BepDiscDeath, ModeCountBelowOne)
+{
+    const SegWgStruct st = beptest::gapstruct(0.7);
+    const char* want = "\nbepfld: discretize: Mx < 1\\.\n";
+    for (int mx : {0, -3}) {
+        EXPECT_EXIT(BepField(st, TE, WX, mx, 1), ::testing::ExitedWithCode(1), want) << mx;
+        EXPECT_EXIT(BepField(st, Complex(0.5), WX, mx, 1), ::testing::ExitedWithCode(1), want);
+        BepField f(st);
+        EXPECT_EXIT(f.discretize(TM, WX, mx, 1), ::testing::ExitedWithCode(1), want);
+        EXPECT_EXIT(f.discretize(Complex(0.5), 1, WX, mx, 1), ::testing::ExitedWithCode(1), want);
+    }
+    // One mode is enough.
+    const BepField one(st, TE, WX, 1, 1);
+    EXPECT_EQ(one(1).num, 1);
+}
+
 }  // namespace

@@ -132,6 +132,22 @@ TEST(QuepFieldSetupDeathTest, ObliqueIncidenceRefusals)
                 ::testing::ExitedWithCode(1), msg("port, boundary type"));
 }
 
+// Mode counts below one along either axis are refused by the set-up with the name of the
+// count, before any spectrum is computed.
+TEST(QuepFieldSetupDeathTest, ModeCountsBelowOne)
+{
+    const Circuit c = queptest::crossing();
+    const Interval w(-2.0, 2.0);
+    EXPECT_EXIT(QuepField(c, TE, w, 0, w, 3, 1), ::testing::ExitedWithCode(1), msg("discretize: Mx < 1"));
+    EXPECT_EXIT(QuepField(c, TM, w, 3, w, -1, 1), ::testing::ExitedWithCode(1), msg("discretize: Mz < 1"));
+    EXPECT_EXIT(QuepField(c, Complex(0.5), w, -2, w, 3, 1), ::testing::ExitedWithCode(1),
+                msg("discretize: Mx < 1"));
+    EXPECT_EXIT(QuepField(c, Complex(0.5), w, 3, w, 0, 1), ::testing::ExitedWithCode(1),
+                msg("discretize: Mz < 1"));
+    QuepField q(c, w, w);
+    EXPECT_EXIT(q.discretize(TE, 2, 0, 1), ::testing::ExitedWithCode(1), msg("discretize: Mz < 1"));
+}
+
 TEST(QuepFieldSetup, EqualNeighbouringSegmentsMerge)
 {
     // A structure given as segments with two equal neighbours comes out with one.

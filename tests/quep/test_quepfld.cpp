@@ -3,7 +3,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +138,38 @@ TEST(QuepFieldFileDeathTest, UnreadableAndInconsistentFiles)
     // Nor a file of such a field.
     e.write('e', '0');
     EXPECT_EXIT(r.read('e', '0'), ::testing::ExitedWithCode(1), "check: no modes in segment 0");
+}
+
+// The windows and both constituent fields are checked as a field built here would be:
+// by check() and on reading a file of the damaged field.
+TEST(QuepFieldFileDeathTest, DamagedWindowsAndFieldsRefused)
+{
+    ScopedTempDir tmp;
+    const double nan = std::nan("");
+    struct Case {
+        const char* what;
+        std::function<void(QuepField&)> damage;
+        std::string want;      // check() on the damaged field
+        std::string readwant;  // read() of its file, when another reader refuses first
+    } cases[] = {
+        {"cwx NaN", [&](QuepField& q) { q.cwx.x0 = nan; }, msg("check: computational window"), ""},
+        {"cwz reversed", [](QuepField& q) { std::swap(q.cwz.x0, q.cwz.x1); },
+         msg("check: computational window"), ""},
+        {"h boundaries reversed", [](QuepField& q) { std::swap(q.h.s.hz(1), q.h.s.hz(2)); },
+         msg("SegWgStruct: consistency, hz: order", "structure"), ""},
+        {"v mode without a slab", [](QuepField& q) { q.v(1)(0) = Mode(); },
+         msg("check: segment 1, mode 0: mode without a slab", "bepfld"),
+         msg("ModeArray: read: mode 0 without a slab", "slamarr")},
+    };
+    for (const Case& c : cases) {
+        QuepField q = smallfield();
+        c.damage(q);
+        EXPECT_EXIT(q.check(), ::testing::ExitedWithCode(1), c.want) << c.what;
+        q.write('d', 'q');
+        QuepField r;
+        EXPECT_EXIT(r.read('d', 'q'), ::testing::ExitedWithCode(1),
+                    c.readwant.empty() ? c.want : c.readwant) << c.what;
+    }
 }
 
 TEST(QuepFieldFileDeathTest, WallsAgainstStoredWindows)

@@ -205,6 +205,25 @@ TEST(ModeBlockDeathTest, CountsThatDisagreeWithTheFormat)
     bad = m;
     bad.vM = 1;
     dies(blocktext(bad), "vectorial mode without its vectorial field map");
+    // A mode with pieces is evaluated through its field map: tables that were never
+    // built are refused (the empty mode alone may have none).
+    bad = m;
+    for (Ivector* t : {&bad.zero, &bad.sfd, &bad.dnq, &bad.img, &bad.brv, &bad.evi}) *t = Ivector();
+    bad.fac = Dvector();
+    dies(blocktext(bad), "field map of 0 entries, not 6");
+    bad = m;
+    bad.cbeta = Cvector();
+    dies(blocktext(bad), "cbeta of 0 entries, not 2");
+    // The slab passes the consistency test of every slab built here.
+    bad = m;
+    bad.wg.hx(bad.wg.nx) = 2e10;
+    dies(blocktext(bad), "slab: Waveguide: consistency, hx: layer stack thicker than 1e7 wavelengths");
+    bad = m;
+    bad.wg.n(1) = 0.5;
+    dies(blocktext(bad), "slab: Waveguide: consistency, n: magnitude");
+    bad = m;
+    bad.wg.lambda = std::nan("");
+    dies(blocktext(bad), "slab: Waveguide: consistency, lambda: not finite");
 }
 
 // Codes outside their enumerations (a damaged polarisation, boundary or field behaviour)

@@ -123,7 +123,8 @@ TEST_F(ModeSetTest, InsertionRemovalAndMerging)
     EXPECT_NE(mc(0).piece[1].A, 77.0);
     ModeArray as;
     as = cp;
-    as = as;
+    auto& asself = as;  // self-assignment through an alias
+    as = asself;
     EXPECT_EQ(as.num, 5);
     EXPECT_EQ(as(0).betaq, -123.0);
     as(0).betaq = 1.0;
@@ -263,6 +264,25 @@ TEST(ModeSetDeath, UnbackedCountStops)
             ma.read(f);
         },
         ExitedWithCode(1), "ModeArray: read: the stream ends before mode 2 of 3\\.\n$");
+}
+
+// A set whose superposition would evaluate a mode without a slab (the empty mode, which
+// only a damaged file puts into a set) is refused with the mode's index.
+TEST(ModeSetDeath, EmptyModeInASetIsRefused)
+{
+    ScopedTempDir tmp;
+    ModeArray two;
+    ASSERT_EQ(modeanalysis(slab3(1.45, 1.5, 4.0, 1.45, 1.55), TE, two, 1), 2);
+    two.add(two(0));
+    two(1) = Mode();
+    const std::string text = written([&two](FILE* f) { two.write(f); });
+    ModeArray ma;
+    EXPECT_EXIT(
+        {
+            FILE* f = input(text);
+            ma.read(f);
+        },
+        ExitedWithCode(1), "^slamarr: ModeArray: read: mode 1 without a slab\\.\n$");
 }
 
 // The listing of a set read back from a file whose label lines fill all eight characters

@@ -232,6 +232,23 @@ TEST(Circuit, ConstructionAndLookup)
     EXPECT_EXIT(Circuit(0, 0), ExitedWithCode(1), msg("Circuit: vnx < 1"));
 }
 
+// A circuit whose caller forgot the wavelength is refused by the consistency test of its
+// segments, with a message that names lambda, instead of being taken at some default.
+TEST(Circuit, WavelengthLeftUnsetIsRefused)
+{
+    for (const Circuit& c : {Circuit(), Circuit(2, 3)}) {
+        Circuit f = c;
+        EXPECT_EQ(f.lambda, 0.0);
+        for (int i = 0; i <= f.nx; ++i) f.hx(i) = i;
+        for (int j = 0; j <= f.nz; ++j) f.hz(j) = j;
+        f.n.init(1.5);
+        const SegWgStruct s(f);
+        EXPECT_EXIT(s.consistency(), ExitedWithCode(1), msg("Waveguide: consistency, lambda: magnitude"));
+        f.lambda = 1.55;
+        SegWgStruct(f).consistency();
+    }
+}
+
 TEST(Circuit, ToSegments)
 {
     // Columns 1 and 2 are equal; layers 2 and 3 of column 0 are equal.

@@ -227,6 +227,24 @@ TEST(CrsWgCrsDeathTest, SizesBelowOne)
     EXPECT_EXIT(WgCrs(3, 0), ExitedWithCode(1), structmsg("WgCrs: vny < 1"));
 }
 
+// A cross-section whose caller forgot the wavelength is refused by the consistency test
+// of its slices, with a message that names lambda (the value is defined, not left to
+// whatever the memory held).
+TEST(CrsWgCrsDeathTest, WavelengthLeftUnsetIsRefused)
+{
+    for (const WgCrs& w : {WgCrs(), WgCrs(2, 3)}) {
+        WgCrs g = w;
+        EXPECT_EQ(g.lambda, 0.0);
+        for (int i = 0; i <= g.nx; ++i) g.hx(i) = i;
+        for (int j = 0; j <= g.ny; ++j) g.hy(j) = j;
+        g.n.init(1.5);
+        EXPECT_EXIT(SegWgCrs(g).consistency(), ExitedWithCode(1),
+                    structmsg("Waveguide: consistency, lambda: magnitude"));
+        g.lambda = 1.55;
+        SegWgCrs(g).consistency();
+    }
+}
+
 // ---------------------------------------------------------------- SegWgCrs
 
 TEST(CrsSegWgCrs, ConstructionCopiesAndInit)
