@@ -17,9 +17,11 @@ void bundleerror(const char* m)
 
 // ---------------------------------------------------------------- View
 
+// va_end is initialised with braces: followed by a parenthesis, the name would expand as
+// the function-like stdarg macro wherever <cstdarg> has been included before.
 View::View()
     : st(), ex(10, 10), ey(10, 10), ez(10, 10), hx(10, 10), hy(10, 10), hz(10, 10), type(XZ),
-      va_chr('x'), ha_chr('z'), va_beg(-1.0), va_end(1.0), va_N(10), ha_beg(-1.0), ha_end(1.0),
+      va_chr('x'), ha_chr('z'), va_beg(-1.0), va_end{1.0}, va_N(10), ha_beg(-1.0), ha_end(1.0),
       ha_N(10), pos(0.0), pid0('-'), pid1('-')
 {
 }

@@ -129,7 +129,7 @@ WgCrs horzwgdef(double wavelength, double pdwidth, double* w_eff)
     const double R = snaplateral(std::min(p.hori_offset + p.npratio * pdwidth, p.w / 2.0));
     *w_eff = R - L;
     return assemble(wavelength, {0.0, p.h - p.d, p.h, p.h + p.hc}, {-p.w / 2.0, L, R, p.w / 2.0},
-                    [&p, L, R](double x, double y) {
+                    [&, L, R](double x, double y) {
                         if (y > L && y < R) {
                             if (x > 0.0 && x < p.h - p.d) return p.nab;
                             if (x > p.h - p.d && x < p.h) return p.na;
@@ -150,7 +150,7 @@ WgCrs vertwgdef(double wavelength, double pdwidth, double* w_eff)
     vertextent(pdwidth, B, T);
     *w_eff = T - B;
     return assemble(wavelength, {0.0, B, p.h - p.d, T, p.h, p.h + p.hc}, {-p.w / 2.0, p.w / 2.0},
-                    [&p, B, T](double x, double y) {
+                    [&, B, T](double x, double y) {
                         if (x > B && x < T && y > -p.w / 2.0 && y < p.w / 2.0) return p.na;
                         return baseindex(x, y);
                     });
@@ -175,7 +175,7 @@ WgCrs wrappedwgdef(double wavelength, double pdwidth, double* w_eff)
     // The vertical bar YL .. YR reaches from the substrate top up to T; the horizontal bar
     // B .. T runs from YL to the right rib edge.
     return assemble(wavelength, {0.0, B, p.h - p.d, T, p.h, p.h + p.hc},
-                    {-p.w / 2.0, YL, YR, p.w / 2.0}, [&p, B, T, YL, YR](double x, double y) {
+                    {-p.w / 2.0, YL, YR, p.w / 2.0}, [&, B, T, YL, YR](double x, double y) {
                         const bool vbar = (y > YL && y < YR && x > 0.0 && x < T);
                         const bool hbar = (y > YL && y < p.w / 2.0 && x > B && x < T);
                         if (vbar || hbar) return p.na;

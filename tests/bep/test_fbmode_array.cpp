@@ -110,7 +110,8 @@ TEST(FBModeArray, RemoveAddMergeAndCopies)
     c(0).st.hz(0) = 99.0;
     EXPECT_EQ(b(0).beta, 1.0);
     EXPECT_NE(b(0).st.hz(0), 99.0);
-    c = c;
+    auto& cself = c;  // self-assignment through an alias
+    c = cself;
     EXPECT_EQ(c.num, 4);
     b = a;
     EXPECT_EQ(b.num, 1);

@@ -356,7 +356,8 @@ TEST(EIModeArrayOps, AddRemoveMergeSortCopy)
     EXPECT_EQ(tags(c), (std::vector<int>{1, 2}));
     c.merge(c);
     EXPECT_EQ(tags(c), (std::vector<int>{1, 2, 1, 2}));
-    c = c;
+    auto& cself = c;  // self-assignment through an alias
+    c = cself;
     EXPECT_EQ(c.num, 4);
     c(3).rsegi = 7;
     EXPECT_EQ(tags(c), (std::vector<int>{1, 2, 1, 7}));

@@ -132,7 +132,8 @@ TEST(HcmtCircuit, CopiesKeepElementsNotTables)
     EXPECT_EQ(g.pol, TE);
     EXPECT_EQ(g.nispwl, 8);
     EXPECT_EQ(g.nel, 2);
-    g = g;
+    auto& gself = g;  // self-assignment through an alias
+    g = gself;
     EXPECT_EQ(g.nel, 2);
 }
 

@@ -29,7 +29,8 @@ TEST(Vector, ConstructionCopyAndGrowth)
     Dvector b(a);
     b(0) = 9;
     EXPECT_EQ(a(0), 1.0);  // deep copy
-    a = a;                 // self-assignment keeps the contents
+    auto& aself = a;  // self-assignment through an alias
+    a = aself;  // self-assignment keeps the contents
     EXPECT_EQ(values(a), (std::vector<double>{1, 2, 3}));
     b = a;
     EXPECT_NE(b.m, a.m);

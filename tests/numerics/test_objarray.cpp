@@ -74,7 +74,8 @@ TEST(ObjArray, CopiesAreDeepMovesAndSwapsCopyNothing)
         b.mvec[0].v = "changed";
         EXPECT_EQ(a.mvec[0].v, "x");
         b = a;
-        b = b;  // self-assignment keeps the contents
+        auto& bself = b;  // self-assignment through an alias
+        b = bself;  // self-assignment keeps the contents
         EXPECT_EQ(values(b), values(a));
         EXPECT_NE(b.mvec, a.mvec);
 

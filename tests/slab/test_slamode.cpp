@@ -390,7 +390,8 @@ TEST(Construction, PieceExtentsAndCopies)
     a = c;
     EXPECT_EQ(a.piece[1].A, 42.0);
     EXPECT_NE(a.piece, c.piece);
-    a = a;
+    auto& aself = a;  // self-assignment through an alias
+    a = aself;
     EXPECT_EQ(a.N, 4);
     EXPECT_EQ(a.piece[1].A, 42.0);
     const Mode e;

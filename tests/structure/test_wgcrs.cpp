@@ -272,7 +272,8 @@ TEST(CrsSegWgCrs, ConstructionCopiesAndInit)
     SegWgCrs c(s);
     SegWgCrs a;
     a = s;
-    a = a;
+    auto& aself = a;  // self-assignment through an alias
+    a = aself;
     c(1).n(1) = 3.0;
     c.hy(0) = -5.0;
     a(3).hx(0) = -2.0;
@@ -296,7 +297,8 @@ TEST(CrsSegWgCrs, ClearedCrossSectionIsSafe)
     SegWgCrs c(s);
     SegWgCrs a(3);
     a = s;
-    a = a;
+    auto& aself = a;  // self-assignment through an alias
+    a = aself;
     EXPECT_EQ(c.ny, -1);
     EXPECT_EQ(s.segidx(7.0), 0);
     Interval iv = s.segment(0.0);
