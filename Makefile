@@ -1,19 +1,22 @@
 # Set-up, build and test on a fresh Debian machine.
-#   make test   install what is missing, build under ASan/UBSan, run every test
+#   make test   install what is missing, build under ASan/UBSan, run every test, then
+#               compile everything once more with clang++ (make clang)
 #   make run    install what is missing, release build, run the programs on the example
 #   make bench  release build and run the benchmarks
 
 PACKAGES := cmake ninja-build g++ libeigen3-dev libgtest-dev libbenchmark-dev
+# clang++ and its sanitizer and libFuzzer runtimes: the second compiler of make test.
+CLANG_PACKAGES := clang libclang-rt-dev
 # GNU Octave runs the MATLAB scripts that the library writes, in the script tests; the
 # field viewers run in its Qt toolkit under a virtual X display.
 SCRIPT_PACKAGES := octave gnuplot-nox ghostscript fonts-freefont-otf epstool xvfb xauth
 JOBS ?= $(shell nproc)
 OUT ?= out
 
-.PHONY: deps test run bench release figures clean
+.PHONY: deps test clang run bench release figures clean
 
 deps:
-	@missing=""; for p in $(PACKAGES) $(SCRIPT_PACKAGES); do \
+	@missing=""; for p in $(PACKAGES) $(CLANG_PACKAGES) $(SCRIPT_PACKAGES); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -32,6 +35,17 @@ test: deps build/test/build.ninja
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
+	$(MAKE) clang
+
+# The library, programs, tests, benchmarks and reader fuzz targets compiled with clang++
+# (under the sanitizers, which the fuzz targets need), so that the code stays free of what
+# only one compiler accepts; nothing is run (cd build/clang && ctest runs the tests).
+build/clang/build.ninja: | deps
+	cmake -S . -B build/clang -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
+	  -DWG_SANITIZE=ON -DWG_FUZZ=ON
+
+clang: deps build/clang/build.ninja
+	cmake --build build/clang -j $(JOBS)
 
 build/release/build.ninja: | deps
 	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release

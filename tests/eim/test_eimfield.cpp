@@ -138,7 +138,9 @@ TEST(EimFieldSolve, EffectivePermittivitiesAgreeWithTheirDefinitionByQuadrature)
                 EXPECT_NEAR(f.epseff_b.n(s), q.eb, 1e-10 * std::fabs(q.eb)) << p << " variant " << variant << " segment " << s;
             }
             // Segments that differ from the reference change the weight in TM.
-            if (p == TM) EXPECT_GT(std::fabs(f.epseff_b.n(2) - 1.0), 1e-3) << variant;
+            if (p == TM) {
+                EXPECT_GT(std::fabs(f.epseff_b.n(2) - 1.0), 1e-3) << variant;
+            }
         }
     }
 }

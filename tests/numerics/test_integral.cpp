@@ -706,9 +706,19 @@ TEST(IntegralDeathTest, NodeCountsBeyondIntStop)
 // The sanitizer build (the one with the address sanitizer) must trap a double converted
 // to an int out of range or from NaN, the fault an unguarded count would commit; the
 // undefined-behaviour sanitizer leaves that check out unless it is asked for.
+// g++ announces the address sanitizer with __SANITIZE_ADDRESS__, clang++ through
+// __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define WG_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WG_TEST_ASAN 1
+#endif
+#endif
+
 TEST(IntegralDeathTest, SanitizerBuildTrapsFloatToIntOverflow)
 {
-#ifdef __SANITIZE_ADDRESS__
+#ifdef WG_TEST_ASAN
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto cast = [](double v) {
         volatile double d = v;
