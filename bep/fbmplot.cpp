@@ -22,12 +22,7 @@ struct FBPlot {
     FieldPlotSource src;
     FBPlot(const FBMode& m, double zbeg, double zend) : tst(unwrapped(m, zbeg, zend))
     {
-        src.st = &tst;
-        src.pol = m.pol;
-        src.lambda = m.st(0).lambda;
-        src.vM = 0;
-        src.linmap = 1;
-        src.error = fbmodeerror;
+        src = plotsourcehead(tst, m.pol, m.st(0).lambda, 0, 1, fbmodeerror);
         src.mesh = [&m](Fcomp cp, Interval wx, int npx, Interval wz, int npz) {
             return m.field(cp, wx, npx, wz, npz);
         };

@@ -10,18 +10,11 @@
 #include "eim/zivaz.h"
 #include "structure/wgcrs.h"
 
+#include "apps/veimsdemo/demorib.h"
+
 int main()
 {
-    WgCrs g(2, 1);
-    g.hx(0) = 0.0;
-    g.hx(1) = 0.73;
-    g.hx(2) = 1.0;
-    g.hy(0) = -1.25;
-    g.hy(1) = 1.25;
-    g.lambda = 1.55;
-    const double n[4][3] = {{1.45, 1.45, 1.45}, {1.65, 1.65, 1.65}, {1.0, 1.65, 1.0}, {1.0, 1.0, 1.0}};
-    for (int l = 0; l <= 3; ++l)
-        for (int m = 0; m <= 2; ++m) g.n(l, m) = n[l][m];
+    const WgCrs g = wgdef();
 
     EIModeArray ma;
     zivaz(g, TE, ma, 1);

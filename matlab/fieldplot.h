@@ -94,11 +94,10 @@ struct FieldPlotSource {
     void (*error)(const char* msg) = nullptr;
 };
 
-// The source of a field object f with the mesh evaluation f.field(cp, wx, npx, wz, npz),
-// drawn on st; f and st must outlive the writer calls. line and lfs stay unset.
-template <class F>
-FieldPlotSource meshplotsource(const F& f, const SegWgStruct& st, Polarization pol, double lambda, int vM,
-                               int linmap, void (*error)(const char*))
+// The part of a source that every field kind fills alike: structure, polarisation,
+// wavelength, vectorial flag, colour map and error function; the callbacks stay unset.
+inline FieldPlotSource plotsourcehead(const SegWgStruct& st, Polarization pol, double lambda, int vM, int linmap,
+                                      void (*error)(const char*))
 {
     FieldPlotSource src;
     src.st = &st;
@@ -106,8 +105,18 @@ FieldPlotSource meshplotsource(const F& f, const SegWgStruct& st, Polarization p
     src.lambda = lambda;
     src.vM = vM;
     src.linmap = linmap;
-    src.mesh = [&f](Fcomp cp, Interval wx, int npx, Interval wz, int npz) { return f.field(cp, wx, npx, wz, npz); };
     src.error = error;
+    return src;
+}
+
+// The source of a field object f with the mesh evaluation f.field(cp, wx, npx, wz, npz),
+// drawn on st; f and st must outlive the writer calls. line and lfs stay unset.
+template <class F>
+FieldPlotSource meshplotsource(const F& f, const SegWgStruct& st, Polarization pol, double lambda, int vM,
+                               int linmap, void (*error)(const char*))
+{
+    FieldPlotSource src = plotsourcehead(st, pol, lambda, vM, linmap, error);
+    src.mesh = [&f](Fcomp cp, Interval wx, int npx, Interval wz, int npz) { return f.field(cp, wx, npx, wz, npz); };
     return src;
 }
 
@@ -118,19 +127,13 @@ template <class F>
 FieldPlotSource pointplotsource(F f, const SegWgStruct& st, Polarization pol, double lambda, int vM,
                                 int linmap, void (*error)(const char*))
 {
-    FieldPlotSource src;
-    src.st = &st;
-    src.pol = pol;
-    src.lambda = lambda;
-    src.vM = vM;
-    src.linmap = linmap;
+    FieldPlotSource src = plotsourcehead(st, pol, lambda, vM, linmap, error);
     src.mesh = [f](Fcomp cp, Interval wx, int npx, Interval wz, int npz) {
         return samplemesh([&](double x, double z) { return f(cp, x, z); }, wx.x0, wx.x1, npx, wz.x0, wz.x1, npz);
     };
     src.line = [f](Fcomp cp, double x0, double z0, double x1, double z1, int np) {
         return sampleline([&](double x, double z) { return f(cp, x, z); }, x0, z0, x1, z1, np);
     };
-    src.error = error;
     return src;
 }
 
