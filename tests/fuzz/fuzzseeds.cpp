@@ -14,6 +14,7 @@
 #include "quep/quepfld.h"
 #include "slab/slamarr.h"
 #include "slab/vosko.h"
+#include "tests/quep/circuits.h"
 
 namespace {
 std::string root;
@@ -57,20 +58,6 @@ SegWgStruct step()
     st(2) = st(0);
     return st;
 }
-
-Circuit crossing()
-{
-    Circuit c(1, 1);
-    c.hx(0) = -0.25;
-    c.hx(1) = 0.25;
-    c.hz(0) = -0.25;
-    c.hz(1) = 0.25;
-    c.lambda = 1.0;
-    const double n[3][3] = {{1.0, 1.5, 1.0}, {1.5, 1.5, 1.5}, {1.0, 1.5, 1.0}};
-    for (int l = 0; l < 3; ++l)
-        for (int m = 0; m < 3; ++m) c.n(l, m) = n[l][m];
-    return c;
-}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -97,7 +84,7 @@ int main(int argc, char** argv)
     vm.bepsim();
     save("bepfield", "vectorial.mef", [&](FILE* f) { vm.write(f); });
 
-    QuepField q(crossing(), TE, Interval(-1.65, 1.65), 8, Interval(-1.65, 1.65), 8, 1);
+    QuepField q(queptest::crossing(), TE, Interval(-1.65, 1.65), 8, Interval(-1.65, 1.65), 8, 1);
     save("quepfield", "te_unsolved.qep", [&](FILE* f) { q.write(f); });
     q.input(LEFT, Complex(1.0), 0);
     q.quepsim();
